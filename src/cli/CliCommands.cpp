@@ -1,0 +1,45 @@
+#include "CliCommands.h"
+
+#include <QTextStream>
+#include <cstdio>
+
+namespace Cli {
+
+namespace {
+const Entry commands[] = {
+    {"lang-template", "lang-template [LANGUAGE_FILE]", langTemplate},
+    {"image", "image CONFIG_DIR [-o FILE]", image},
+    {"output-bytes", "output-bytes CONFIG_DIR [--dali2]", outputBytes},
+    {"gsdml", "gsdml CONFIG_DIR -o FILE", gsdml},
+};
+
+int usage()
+{
+    QTextStream err(stderr);
+    err << "usage: tessora-cli COMMAND [ARGS]\n";
+    for (const Entry &e : commands)
+        err << "  tessora-cli " << e.usage << "\n";
+    return 2;
+}
+}
+
+int fail(const QString &message, int status)
+{
+    QTextStream err(stderr);
+    QString line = message;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    err << "tessora-cli: " << line << "\n";
+    return status;
+}
+
+int run(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage();
+    for (const Entry &e : commands)
+        if (args.first() == QLatin1String(e.name))
+            return e.run(args.mid(1));
+    return usage();
+}
+
+}

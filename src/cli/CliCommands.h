@@ -1,0 +1,27 @@
+#pragma once
+#include <QStringList>
+
+// tessora-cli: command-line companion over the core, for scripts and batch work.
+// Each command lives in its own file and registers itself in the table of CliCommands.cpp.
+namespace Cli {
+
+using Command = int (*)(const QStringList &args);
+
+struct Entry {
+    const char *name;
+    const char *usage;
+    Command run;
+};
+
+int run(const QStringList &args);
+
+// One line on stderr, as every failing command reports.
+int fail(const QString &message, int status = 1);
+
+// Commands
+int langTemplate(const QStringList &args);
+int image(const QStringList &args);
+int outputBytes(const QStringList &args);
+int gsdml(const QStringList &args);
+
+}

@@ -1,0 +1,10 @@
+#include "CliCommands.h"
+
+namespace Cli {
+
+int image(const QStringList &)
+{
+    return fail(QStringLiteral("not built yet"));
+}
+
+}

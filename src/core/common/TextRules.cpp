@@ -1,0 +1,49 @@
+#include "TextRules.h"
+
+namespace TextRules {
+
+QString trim(const QString &text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() <= 0x20)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+std::optional<qint64> parseInteger(const QString &text)
+{
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
+        negative = text.at(i) == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    quint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        const quint64 digit = c - u'0';
+        if (value > (quint64(INT64_MAX) + 1 - digit) / 10)
+            return std::nullopt;
+        value = value * 10 + digit;
+    }
+    if (!negative && value > quint64(INT64_MAX))
+        return std::nullopt;
+    return negative ? qint64(0 - value) : qint64(value);
+}
+
+std::optional<quint32> lowBits32(const QString &text)
+{
+    const auto v = parseInteger(text);
+    if (!v)
+        return std::nullopt;
+    return quint32(quint64(*v) & 0xFFFFFFFFu);
+}
+
+}

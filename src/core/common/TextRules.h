@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+// The program's own reading of texts, the same in every file and field.
+namespace TextRules {
+
+// Removes U+0000..U+0020 at both ends (unlike QString::trimmed, keeps U+00A0 and other spaces).
+QString trim(const QString &text);
+
+// An optional sign and ASCII digits, nothing else. Values beyond 64 bits are not numeric.
+std::optional<qint64> parseInteger(const QString &text);
+
+// The low-order bits of an integer text for a narrow field; nullopt when not numeric.
+std::optional<quint32> lowBits32(const QString &text);
+
+}

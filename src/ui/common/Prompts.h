@@ -1,0 +1,33 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Every message box, confirmation and save-file dialog of the windows goes through this, so that
+// the windows can be driven headless with scripted answers.
+class Prompts {
+public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Prompts() = default;
+    virtual void error(QWidget *parent, const QString &text) = 0;
+    virtual void warning(QWidget *parent, const QString &text) = 0;
+    virtual void information(QWidget *parent, const QString &text) = 0;
+    virtual Answer confirmYesNo(QWidget *parent, const QString &text) = 0;
+    virtual Answer confirmYesNoCancel(QWidget *parent, const QString &text) = 0;
+    // Empty result: the user cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &folder,
+                                 const QString &fileName, const QString &filter) = 0;
+};
+
+// The real message boxes and the system's save dialog.
+class DialogPrompts final : public Prompts {
+public:
+    void error(QWidget *parent, const QString &text) override;
+    void warning(QWidget *parent, const QString &text) override;
+    void information(QWidget *parent, const QString &text) override;
+    Answer confirmYesNo(QWidget *parent, const QString &text) override;
+    Answer confirmYesNoCancel(QWidget *parent, const QString &text) override;
+    QString saveFileName(QWidget *parent, const QString &title, const QString &folder, const QString &fileName,
+                         const QString &filter) override;
+};
