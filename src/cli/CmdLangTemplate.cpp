@@ -1,10 +1,39 @@
 #include "CliCommands.h"
 
+#include "core/common/LanguageFile.h"
+#include "core/common/StringTable.h"
+
+#include <QFile>
+#include <cstdio>
+
 namespace Cli {
 
-int langTemplate(const QStringList &)
+// Prints a complete language file of the English table, overlaid with LANGUAGE_FILE when given, so that
+// a translator starts from every text at once.
+int langTemplate(const QStringList &args)
 {
-    return fail(QStringLiteral("not built yet"));
+    if (args.size() > 1)
+        return fail(QStringLiteral("usage: tessora-cli lang-template [LANGUAGE_FILE]"), 2);
+
+    StringTable table;
+    table.Build_English_Table();
+    if (!args.isEmpty()) {
+        const Result<QString> text = LanguageFile::read(args.first());
+        if (!text.ok())
+            return fail(text.error());
+        table.applyLanguageText(*text);
+    }
+
+    const LanguageFile::Template made = LanguageFile::makeTemplate(table);
+    QFile out;
+    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(made.text) != made.text.size() || !out.flush())
+        return fail(QStringLiteral("cannot write to standard output"));
+    out.close();
+
+    // Left-out entries would load back wrong, so the output is not a faithful copy: say which and fail.
+    for (int number : made.unwritable)
+        fail(QStringLiteral("STR%1 left out: its text holds \"/#/\", a pilcrow or a line break").arg(number));
+    return made.unwritable.isEmpty() ? 0 : 3;
 }
 
 }

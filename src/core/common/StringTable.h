@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // The numbered texts of the user interface, entries 0..2699. Built in English, then overlaid by a
 // language file. Entries are only replaced, never inserted or removed.
@@ -16,8 +17,14 @@ public:
     bool Load_Language_File(const QString &path);
 
     // Builds the English table, then applies LanguageFolder/LanguageName.lng, falling back to English
-    // (languageName becomes "English") when that file does not exist.
+    // (languageName becomes "English") when that file does not exist or the name is empty.
     void Load_Language(const QString &languageFolder, QString &languageName);
+
+    // Applies the lines of an already decoded language file, in file order.
+    void applyLanguageText(QStringView text);
+
+    // The built-in English text of one entry; empty outside 0..2699.
+    static QString englishText(int number);
 
     QString at(int number) const;
     void set(int number, const QString &text);
@@ -25,5 +32,7 @@ public:
     const QStringList &entries() const { return m_entries; }
 
 private:
+    void applyLine(QStringView line);
+
     QStringList m_entries;
 };

@@ -1,0 +1,127 @@
+#include "LanguageFile.h"
+#include "StringTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+namespace LanguageFile {
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes it leaves undefined map to the
+// C1 control of the same value, as Windows itself converts them.
+constexpr char16_t Cp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+QString decodeWindows1252(QByteArrayView bytes)
+{
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const uchar b = uchar(bytes[i]);
+        out[i] = QChar(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, bool *valid = nullptr)
+{
+    // The mark has been taken off already; a second one stays in the text as U+FEFF.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (valid)
+        *valid = !decoder.hasError();
+    return text;
+}
+
+}
+
+QString decode(const QByteArray &bytes)
+{
+    const QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        return decodeWith(QStringConverter::Utf8, view.sliced(3));
+    if (view.startsWith("\xFF\xFE"))
+        return decodeWith(QStringConverter::Utf16LE, view.sliced(2));
+    if (view.startsWith("\xFE\xFF"))
+        return decodeWith(QStringConverter::Utf16BE, view.sliced(2));
+    bool valid = false;
+    QString text = decodeWith(QStringConverter::Utf8, view, &valid);
+    if (valid)
+        return text;
+    return decodeWindows1252(view);
+}
+
+Result<QString> read(const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return Result<QString>::failure(QStringLiteral("The language file \"%1\" does not exist").arg(shown));
+    if (!info.isFile())
+        return Result<QString>::failure(QStringLiteral("\"%1\" is not a language file").arg(shown));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<QString>::failure(
+            QStringLiteral("Cannot read the language file \"%1\": %2").arg(shown, file.errorString()));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Result<QString>::failure(
+            QStringLiteral("Cannot read the language file \"%1\": %2").arg(shown, file.errorString()));
+    return decode(bytes);
+}
+
+namespace {
+
+bool needsPilcrows(const QString &text)
+{
+    return text.isEmpty() || text.front().unicode() <= 0x20 || text.back().unicode() <= 0x20;
+}
+
+bool writable(const QString &text)
+{
+    return !text.contains(QChar(Pilcrow)) && !text.contains(u"/#/") && !text.contains(u'\n')
+        && !text.contains(u'\r');
+}
+
+}
+
+Template makeTemplate(const StringTable &table)
+{
+    Template result;
+    QString out;
+    out.reserve(table.size() * 24);
+    const QString blank = QStringLiteral(" ");
+    for (int number = 0; number < table.size(); ++number) {
+        const QString text = table.at(number);
+        // Empty English slots are left out; a slot the table changed to a blank is kept, or loading the
+        // file would bring back the English text.
+        if (text == blank && StringTable::englishText(number) == blank)
+            continue;
+        if (!writable(text)) {
+            result.unwritable.append(number);
+            continue;
+        }
+        out += QLatin1String("STR");
+        out += QString::number(number);
+        out += QLatin1String(" = ");
+        if (needsPilcrows(text)) {
+            out += QChar(Pilcrow);
+            out += text;
+            out += QChar(Pilcrow);
+        } else {
+            out += text;
+        }
+        out += QLatin1Char('\n');
+    }
+    result.text = out.toUtf8();
+    return result;
+}
+
+}
