@@ -1,0 +1,136 @@
+#include "core/shell/Workspace.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Workspace {
+
+namespace {
+
+QString join(const QString &folder, const QString &name)
+{
+    return folder + QLatin1Char('/') + name;
+}
+
+// Both separators split a name, so "Plant\Hall" means the same folder on every system.
+QStringList nameComponents(const QString &name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return n.split(QLatin1Char('/'));
+}
+
+// A name may make a folder below an existing configuration, never one outside PROJECTS.
+bool staysInsideProjects(const QString &name)
+{
+    const QString unified = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (unified.startsWith(QLatin1Char('/')))
+        return false;
+    if (unified.size() >= 2 && unified.at(1) == QLatin1Char(':') && unified.at(0).isLetter())
+        return false;
+    for (const QString &part : nameComponents(name)) {
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+QString localName(const QString &name)
+{
+    return nameComponents(name).join(QLatin1Char('/'));
+}
+
+}
+
+void initFolders(Globals &g, const QString &programFolder)
+{
+    g.programFolder = programFolder;
+    g.masterFolder = join(programFolder, QStringLiteral("MASTER"));
+    g.projectsFolder = join(programFolder, QStringLiteral("PROJECTS"));
+    g.languageFolder = join(programFolder, QStringLiteral("LANGUAGE"));
+    for (const QString &folder : {g.masterFolder, g.projectsFolder, g.languageFolder}) {
+        if (!QFileInfo(folder).isDir())
+            QDir().mkdir(folder);
+    }
+}
+
+void Set_Files(Globals &g)
+{
+    // With no configuration open the paths are bare names below the root; the step guard keeps them unused.
+    const QString base = g.activeConfigFolder;
+    auto file = [&base](const char *name) { return base + QLatin1Char('/') + QLatin1String(name); };
+    g.parGenPath = file("ParGen.xml");
+    g.daliAccessPath = file("DALI_Access.xml");
+    g.dali2AccessPath = file("DALI2_Access.xml");
+    g.modbusTcpMasterAccessPath = file("ModbusTCPM_SetAccess.xml");
+    g.dmxDefaultValuesPath = file("DMX_Default_Values.xml");
+    g.bacnetMasterAccessPath = file("BACnet_Master_Access.xml");
+    g.modbusMasterAccessPath = file("ModbusM_SetAccess.xml");
+    g.snmpTrapPath = file("SNMP_Trap.xml");
+    g.canReceiveFramesPath = file("CAN_Rec_Frames.xml");
+    g.canSendFramesPath = file("CAN_Send_Frames.xml");
+    g.pdoCanopenPath = file("PDO_CANopen.xml");
+    g.sdoClientCanopenPath = file("SDO_Client_CANopen.xml");
+    g.sdoServerCanopenPath = file("SDO_Server_CANopen.xml");
+    g.knxAccessPath = file("KNX_SetAccess.xml");
+}
+
+void reopen(Globals &g)
+{
+    g.activeConfigFolder.clear();
+    if (g.activeConfigName.isEmpty() || !staysInsideProjects(g.activeConfigName))
+        return;
+    const QString folder = join(g.projectsFolder, localName(g.activeConfigName));
+    if (QFileInfo(folder).isDir())
+        g.activeConfigFolder = folder;
+}
+
+int createConfiguration(Globals &g, const QString &name)
+{
+    if (name.isEmpty())
+        return 107;
+    if (!staysInsideProjects(name))
+        return 105;
+    const QString folder = join(g.projectsFolder, localName(name));
+    if (QFileInfo(folder).isDir())
+        return 106;
+    // One level only: a name with a separator needs its parent configuration to exist already.
+    if (!QDir().mkdir(folder))
+        return 105;
+    QDir().mkpath(join(folder, QStringLiteral("bin")));
+    g.activeConfigName = name;
+    g.activeConfigFolder = folder;
+    Set_Files(g);
+    return 0;
+}
+
+QStringList Load_Existing_Configuration(const QString &projectsFolder)
+{
+    // No QDir::Hidden and no QDir::System: those folders are skipped; the order stays the file system's.
+    return QDir(projectsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+int Search_Open_Conf(const QStringList &names, const QString &name)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString openFolderName(const Globals &g)
+{
+    if (g.activeConfigFolder.isEmpty())
+        return QString();
+    return g.activeConfigFolder.mid(g.projectsFolder.size() + 1);
+}
+
+void openConfiguration(Globals &g, const QString &name)
+{
+    g.activeConfigName = name;
+    g.activeConfigFolder = name.isEmpty() ? QString() : join(g.projectsFolder, name);
+    Set_Files(g);
+}
+
+}
