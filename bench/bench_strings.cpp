@@ -1,0 +1,83 @@
+// Building the English string table, and building it plus applying a language file of 2700 lines, as
+// startup and every language change do. Prints microseconds per run.
+#include "core/common/LanguageFile.h"
+#include "core/common/StringTable.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+struct Figures {
+    double median;
+    double best;
+    double worst;
+};
+
+template <class F>
+Figures measure(int runs, F &&run)
+{
+    std::vector<double> us;
+    us.reserve(runs);
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        us.push_back(double(timer.nsecsElapsed()) / 1000.0);
+    }
+    std::sort(us.begin(), us.end());
+    return {us[us.size() / 2], us.front(), us.back()};
+}
+
+void print(QTextStream &out, const char *what, int runs, const Figures &f)
+{
+    out << what << ": median " << QString::number(f.median, 'f', 1) << " us, best "
+        << QString::number(f.best, 'f', 1) << " us, worst " << QString::number(f.worst, 'f', 1) << " us ("
+        << runs << " runs)\n";
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int runs = 2000;
+
+    // A translation of every entry, with the pilcrows and comments translators use.
+    QByteArray file;
+    for (int n = 0; n < StringTable::StringTableSize; ++n)
+        file += "STR" + QByteArray::number(n) + " = \xC2\xB6\xC3\x9C" "bersetzung Nummer " + QByteArray::number(n)
+              + " \xC2\xB6 /#/ Kommentar\r\n";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Deutsch.lng"));
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(file) != file.size())
+            return 1;
+    }
+
+    StringTable table;
+    print(out, "Build_English_Table", runs, measure(runs, [&] { table.Build_English_Table(); }));
+
+    const QString decoded = LanguageFile::decode(file);
+    print(out, "Build_English_Table + apply 2700 decoded lines", runs, measure(runs, [&] {
+              table.Build_English_Table();
+              table.applyLanguageText(decoded);
+          }));
+
+    QString name = QStringLiteral("Deutsch");
+    print(out, "Load_Language (read, decode, apply a 2700-line file)", runs, measure(runs, [&] {
+              name = QStringLiteral("Deutsch");
+              table.Load_Language(dir.path(), name);
+          }));
+
+    out << "file: " << file.size() << " bytes; entry 2699 = \"" << table.at(2699) << "\"\n";
+    return table.at(2699).startsWith(QChar(0xDC)) ? 0 : 1;
+}
