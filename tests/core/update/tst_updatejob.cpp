@@ -1,0 +1,123 @@
+#include "core/update/UpdateJob.h"
+#include "core/common/XmlFile.h"
+
+#include "ProductSettings.h"
+#include "TestSupport.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestUpdateJob : public QObject {
+    Q_OBJECT
+
+    static UpdateJob jobIn(const QTemporaryDir &dir, int option, bool readBack)
+    {
+        UpdateJob job;
+        job.deviceAddress = QStringLiteral("192.168.2.205");
+        job.updateOption = option;
+        job.readBack = readBack;
+        job.firmwareImagePath = UpdateJob::firmwareImageFor(dir.filePath("MASTER"));
+        job.configurationImagePath = UpdateJob::configurationImageFor(dir.filePath("PROJECTS/Hall A"));
+        return job;
+    }
+
+private slots:
+    void wholeFile_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("readBack");
+        QTest::addColumn<QString>("fixture");
+        QTest::newRow("firmware + configuration") << 0 << true << "job_both.xml";
+        QTest::newRow("firmware + configuration, no read back") << 0 << false << "job_both_no_read_back.xml";
+        QTest::newRow("firmware") << 1 << true << "job_firmware.xml";
+        QTest::newRow("configuration") << 2 << true << "job_configuration.xml";
+    }
+    void wholeFile()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, readBack);
+        QFETCH(QString, fixture);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+
+        const Status s = Compile_XML_Parameter(jobIn(dir, option, readBack), dir.path());
+        QVERIFY2(s.ok(), qPrintable(s.error()));
+
+        QByteArray expected = TestSupport::readAll(TestSupport::dataPath("update/" + fixture));
+        QVERIFY(!expected.isEmpty());
+        expected.replace("@PROTECTION@", ProductSettings::ProtectionCode);
+        expected.replace("@CSS@", ProductSettings::CssCommandCode);
+        expected.replace("@FIRMWARE@", QDir::toNativeSeparators(dir.path() + "/MASTER/Sim30517.sim").toUtf8());
+        expected.replace("@CONFIGURATION@",
+                         QDir::toNativeSeparators(dir.path() + "/PROJECTS/Hall A/bin/bank.bin").toUtf8());
+        QCOMPARE(TestSupport::readAll(dir.filePath("Ethernet_Update.xml")), expected);
+    }
+
+    void deviceAddressAsTyped_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("plain") << "192.168.2.205";
+        QTest::newRow("blanks and leading zeros") << " 192.168.002 .205 ";
+        QTest::newRow("markup characters") << "10.0.0.1<&>";
+    }
+    void deviceAddressAsTyped()
+    {
+        QFETCH(QString, address);
+        QTemporaryDir dir;
+        UpdateJob job = jobIn(dir, 0, true);
+        job.deviceAddress = address;
+        QVERIFY(Compile_XML_Parameter(job, dir.path()).ok());
+
+        const auto doc = XmlFile::load(dir.filePath("Ethernet_Update.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        const QDomElement root = XmlFile::firstTopLevelElement(*doc);
+        QCOMPARE(root.tagName(), QStringLiteral("Ethernet_Update"));
+        QCOMPARE(XmlFile::plainText(XmlFile::child(root, "IP_Address_Dev")).value_or("<missing>"), address);
+    }
+
+    void replacesEarlierJob()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Ethernet_Update.xml");
+        QVERIFY(Compile_XML_Parameter(jobIn(dir, 0, true), dir.path()).ok());
+        QVERIFY(Compile_XML_Parameter(jobIn(dir, 2, false), dir.path()).ok());
+
+        const auto doc = XmlFile::load(path);
+        QVERIFY(doc.ok());
+        const QDomElement operations = XmlFile::child(XmlFile::firstTopLevelElement(*doc), "Operations");
+        QCOMPARE(operations.elementsByTagName("Operation").size(), 1);
+        QCOMPARE(doc->childNodes().size(), 1);
+        QCOMPARE(XmlFile::plainText(XmlFile::child(operations.firstChildElement(), "Ope_Read_Back")).value_or(""),
+                 QStringLiteral("0"));
+    }
+
+    void unwritableFolderReportsTheError()
+    {
+        QTemporaryDir dir;
+        const QString missing = dir.filePath("no such folder");
+        const Status s = Compile_XML_Parameter(jobIn(dir, 0, true), missing);
+        QVERIFY(!s.ok());
+        QVERIFY(s.error().contains("Ethernet_Update.xml"));
+        QVERIFY(!QFile::exists(missing + "/Ethernet_Update.xml"));
+    }
+
+    void deviceConstantsHaveTheirForms()
+    {
+        QVERIFY(QRegularExpression("^0x[0-9A-Fa-f]{3}$").match(ProductSettings::ProtectionCode).hasMatch());
+        QVERIFY(QRegularExpression("^0x[0-9A-Fa-f]{2}$").match(ProductSettings::CssCommandCode).hasMatch());
+    }
+
+    void updateProgramBesideTheConfigurator()
+    {
+        const QString program = UpdateJob::updateProgramPath("/opt/tessora");
+#ifdef Q_OS_WIN
+        QCOMPARE(program, QDir::toNativeSeparators("/opt/tessora/Ethernet_Update.exe"));
+#else
+        QCOMPARE(program, QStringLiteral("/opt/tessora/Ethernet_Update"));
+#endif
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateJob)
+#include "tst_updatejob.moc"
