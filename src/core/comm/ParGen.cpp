@@ -1,0 +1,178 @@
+#include "ParGen.h"
+#include "core/common/TextRules.h"
+#include "core/common/XmlFile.h"
+#include "core/dali/XmlChildren.h"
+
+namespace ParGen {
+
+namespace {
+
+const QString One = QStringLiteral("1");
+const QString Zero = QStringLiteral("0");
+
+QString text(const RawValues &raw, Key key, const QString &fallback)
+{
+    return raw.text(key).value_or(fallback);
+}
+
+// A whole number with its low-order bits; the fallback when the text is missing or not a number.
+template <class T>
+T number(const RawValues &raw, Key key, T fallback)
+{
+    const auto &t = raw.text(key);
+    if (!t)
+        return fallback;
+    const auto v = TextRules::parseInteger(*t);
+    return v ? T(quint64(*v)) : fallback;
+}
+
+bool isOne(const RawValues &raw, Key key)
+{
+    return raw.text(key) == One;
+}
+
+}
+
+const QStringList &keyNames()
+{
+    static const QStringList names{
+        QStringLiteral("PROFINET_IP1"),     QStringLiteral("PROFINET_IP2"),      QStringLiteral("PROFINET_IP3"),
+        QStringLiteral("PROFINET_IP4"),     QStringLiteral("PROFINET_SM1"),      QStringLiteral("PROFINET_SM2"),
+        QStringLiteral("PROFINET_SM3"),     QStringLiteral("PROFINET_SM4"),      QStringLiteral("PROFINET_GAT1"),
+        QStringLiteral("PROFINET_GAT2"),    QStringLiteral("PROFINET_GAT3"),     QStringLiteral("PROFINET_GAT4"),
+        QStringLiteral("PROFINET_EN_GAT"),  QStringLiteral("PROFINET_PORT"),     QStringLiteral("PROFINET_NAME_STA"),
+        QStringLiteral("PROFINET_NB_IN"),   QStringLiteral("PROFINET_NB_OUT"),   QStringLiteral("DALI_CONSOLE_PORT"),
+        QStringLiteral("DALI_DISABLE_SCAN"), QStringLiteral("DALI_ENABLE_DALI_2"),
+    };
+    return names;
+}
+
+QString keyName(Key key)
+{
+    return keyNames().at(int(key));
+}
+
+Result<RawValues> readRaw(const QString &path)
+{
+    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    if (!doc)
+        return doc.status();
+    RawValues raw;
+    if (!doc.value())
+        return raw;
+    raw.fileFound = true;
+    // The root is whatever comes first: a declaration or comment there leaves every key missing.
+    const XmlChildren::FirstByName children(XmlFile::firstTopLevelElement(*doc.value()));
+    for (int i = 0; i < KeyCount; ++i)
+        raw.texts[size_t(i)] = children.text(keyNames().at(i));
+    return raw;
+}
+
+ParGenFields dialogValues(const RawValues &raw)
+{
+    ParGenFields f;
+    for (int i = 0; i < 4; ++i) {
+        f.ip[size_t(i)] = text(raw, Key(int(Key::PROFINET_IP1) + i), f.ip[size_t(i)]);
+        f.subnetMask[size_t(i)] = text(raw, Key(int(Key::PROFINET_SM1) + i), f.subnetMask[size_t(i)]);
+        f.gateway[size_t(i)] = text(raw, Key(int(Key::PROFINET_GAT1) + i), f.gateway[size_t(i)]);
+    }
+    f.gatewayInUse = isOne(raw, Key::PROFINET_EN_GAT);
+    // The port field always shows the one port PROFINET uses, whatever was stored.
+    f.port = QString::fromLatin1(FixedPort);
+    f.nameOfStation = text(raw, Key::PROFINET_NAME_STA, f.nameOfStation);
+    f.nbIn = text(raw, Key::PROFINET_NB_IN, f.nbIn);
+    f.nbOut = text(raw, Key::PROFINET_NB_OUT, f.nbOut);
+    f.daliConsolePort = text(raw, Key::DALI_CONSOLE_PORT, f.daliConsolePort);
+    f.daliDisableScan = isOne(raw, Key::DALI_DISABLE_SCAN);
+    f.daliEnableDali2 = isOne(raw, Key::DALI_ENABLE_DALI_2);
+    return f;
+}
+
+ParGenBuildValues buildValues(const RawValues &raw)
+{
+    ParGenBuildValues v;
+    if (!raw.fileFound)
+        return v;
+    v.fileFound = true;
+    for (int i = 0; i < 4; ++i) {
+        v.ip[size_t(i)] = number(raw, Key(int(Key::PROFINET_IP1) + i), v.ip[size_t(i)]);
+        v.subnetMask[size_t(i)] = number(raw, Key(int(Key::PROFINET_SM1) + i), v.subnetMask[size_t(i)]);
+        v.gateway[size_t(i)] = number(raw, Key(int(Key::PROFINET_GAT1) + i), v.gateway[size_t(i)]);
+    }
+    const auto &enGat = raw.text(Key::PROFINET_EN_GAT);
+    v.gatewayInUse = enGat && *enGat != Zero;
+    v.nameOfStation = text(raw, Key::PROFINET_NAME_STA, v.nameOfStation);
+    v.daliConsolePort = number(raw, Key::DALI_CONSOLE_PORT, v.daliConsolePort);
+    v.daliDisableScan = isOne(raw, Key::DALI_DISABLE_SCAN);
+    v.daliEnableDali2 = isOne(raw, Key::DALI_ENABLE_DALI_2);
+    return v;
+}
+
+ParGenGsdmlValues gsdmlValues(const RawValues &raw)
+{
+    ParGenGsdmlValues v;
+    v.fileFound = raw.fileFound;
+    v.nameOfStation = text(raw, Key::PROFINET_NAME_STA, QString());
+    v.daliEnableDali2 = isOne(raw, Key::DALI_ENABLE_DALI_2);
+    return v;
+}
+
+Result<ParGenFields> readForDialog(const QString &path)
+{
+    Result<RawValues> raw = readRaw(path);
+    if (!raw)
+        return raw.status();
+    return dialogValues(raw.value());
+}
+
+Result<ParGenBuildValues> readForImage(const QString &path)
+{
+    Result<RawValues> raw = readRaw(path);
+    if (!raw)
+        return raw.status();
+    return buildValues(raw.value());
+}
+
+Result<ParGenGsdmlValues> readForGsdml(const QString &path)
+{
+    Result<RawValues> raw = readRaw(path);
+    if (!raw)
+        return raw.status();
+    return gsdmlValues(raw.value());
+}
+
+QDomDocument toDocument(const ParGenFields &f)
+{
+    std::array<QString, KeyCount> values;
+    for (int i = 0; i < 4; ++i) {
+        values[size_t(int(Key::PROFINET_IP1) + i)] = f.ip[size_t(i)];
+        values[size_t(int(Key::PROFINET_SM1) + i)] = f.subnetMask[size_t(i)];
+        values[size_t(int(Key::PROFINET_GAT1) + i)] = f.gateway[size_t(i)];
+    }
+    values[size_t(Key::PROFINET_EN_GAT)] = f.gatewayInUse ? One : Zero;
+    values[size_t(Key::PROFINET_PORT)] = f.port;
+    values[size_t(Key::PROFINET_NAME_STA)] = f.nameOfStation;
+    values[size_t(Key::PROFINET_NB_IN)] = f.nbIn;
+    values[size_t(Key::PROFINET_NB_OUT)] = f.nbOut;
+    values[size_t(Key::DALI_CONSOLE_PORT)] = f.daliConsolePort;
+    values[size_t(Key::DALI_DISABLE_SCAN)] = f.daliDisableScan ? One : Zero;
+    values[size_t(Key::DALI_ENABLE_DALI_2)] = f.daliEnableDali2 ? One : Zero;
+
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QString::fromLatin1(RootName));
+    doc.appendChild(root);
+    for (int i = 0; i < KeyCount; ++i) {
+        QDomElement e = doc.createElement(keyNames().at(i));
+        e.appendChild(doc.createTextNode(values[size_t(i)]));
+        root.appendChild(e);
+    }
+    doc.appendChild(doc.createComment(QString::fromLatin1(XmlFile::VersionComment)));
+    return doc;
+}
+
+Status write(const QString &path, const ParGenFields &fields)
+{
+    return XmlFile::save(toDocument(fields), path);
+}
+
+}

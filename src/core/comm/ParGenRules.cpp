@@ -1,0 +1,40 @@
+#include "ParGenRules.h"
+#include "core/common/TextRules.h"
+
+namespace ParGenRules {
+
+qint64 fieldNumber(const QString &text)
+{
+    return TextRules::parseInteger(text).value_or(-1);
+}
+
+namespace {
+bool isOctet(const QString &text)
+{
+    const qint64 v = fieldNumber(text);
+    return v >= 0 && v <= 255;
+}
+}
+
+int firstFailure(const ParGenFields &f)
+{
+    for (int i = 0; i < 4; ++i)
+        if (!isOctet(f.ip[size_t(i)]))
+            return 540 + i;
+    for (int i = 0; i < 4; ++i)
+        if (!isOctet(f.subnetMask[size_t(i)]))
+            return 544 + i;
+    // Octets of an unused gateway are kept as typed, unchecked.
+    if (f.gatewayInUse)
+        for (int i = 0; i < 4; ++i)
+            if (!isOctet(f.gateway[size_t(i)]))
+                return 548 + i;
+    if (fieldNumber(f.port) != 34964)
+        return 552;
+    const qint64 console = fieldNumber(f.daliConsolePort);
+    if (console < 0 || console > 65535 || console == 10000)
+        return 466;
+    return 0;
+}
+
+}

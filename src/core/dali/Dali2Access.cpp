@@ -1,0 +1,260 @@
+#include "Dali2Access.h"
+#include "Dali2Vocabulary.h"
+#include "XmlChildren.h"
+#include "core/common/FileWriter.h"
+#include "core/common/TextRules.h"
+#include "core/common/XmlFile.h"
+
+#include <QDir>
+#include <QXmlStreamWriter>
+#include <limits>
+
+namespace Dali2Access {
+
+namespace {
+
+const QString Yes = QStringLiteral("Y");
+const QString No = QStringLiteral("N");
+
+QString attr(const QDomElement &e, const char *name)
+{
+    return e.attribute(QString::fromLatin1(name));
+}
+
+std::optional<QString> optionalAttr(const QDomElement &e, const char *name)
+{
+    const QString n = QString::fromLatin1(name);
+    if (!e.hasAttribute(n))
+        return std::nullopt;
+    return e.attribute(n);
+}
+
+template <class T>
+T integer(const QString &text)
+{
+    const auto v = TextRules::parseInteger(text);
+    return v ? T(quint64(*v)) : T(0);
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// The root and the Set Access section, which every reader that needs the rules insists on.
+Result<QDomElement> setAccessSection(const QDomDocument &doc, const QString &path)
+{
+    const QDomElement root = XmlChildren::topLevelElement(doc, QString::fromLatin1(RootName));
+    if (root.isNull())
+        return Result<QDomElement>::failure(
+            QStringLiteral("The file \"%1\" has no %2 element.").arg(shown(path), QString::fromLatin1(RootName)));
+    const QDomElement section = root.firstChildElement(QString::fromLatin1(SetAccessSection));
+    if (section.isNull())
+        return Result<QDomElement>::failure(QStringLiteral("The file \"%1\" has no %2 element in %3.")
+                                                .arg(shown(path), QString::fromLatin1(SetAccessSection),
+                                                     QString::fromLatin1(RootName)));
+    return section;
+}
+
+}
+
+const QStringList &setAccessAttributes()
+{
+    static const QStringList names{
+        QStringLiteral("Enable"),   QStringLiteral("DeviceSensor"), QStringLiteral("Type"),
+        QStringLiteral("ChannelNumber"), QStringLiteral("Instance"), QStringLiteral("Command"),
+        QStringLiteral("TimeSend"), QStringLiteral("TimeOut"),      QStringLiteral("Function"),
+        QStringLiteral("Position"), QStringLiteral("NumBytes"),     QStringLiteral("Mnemonic"),
+    };
+    return names;
+}
+
+const QStringList &functionAttributes()
+{
+    static const QStringList names{
+        QStringLiteral("Function"), QStringLiteral("Condition"),     QStringLiteral("Value"),
+        QStringLiteral("Channel"),  QStringLiteral("Val"),           QStringLiteral("Next_Function"),
+        QStringLiteral("Mnemonic"),
+    };
+    return names;
+}
+
+Result<Dali2Rules> readForDialog(const QString &path)
+{
+    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    if (!doc)
+        return doc.status();
+    Dali2Rules rules;
+    if (!doc.value())
+        return rules;
+    const QDomElement root = XmlChildren::topLevelElement(*doc.value(), QString::fromLatin1(RootName));
+    if (root.isNull())
+        return rules;
+
+    const QDomElement functions = root.firstChildElement(QString::fromLatin1(FunctionsSection));
+    for (QDomElement row = functions.firstChildElement();
+         !row.isNull() && rules.functions.size() < MaxFunctionRules; row = row.nextSiblingElement()) {
+        FunctionRule f;
+        f.Function = attr(row, "Function");
+        f.Condition = attr(row, "Condition");
+        f.Value = attr(row, "Value");
+        f.Channel = attr(row, "Channel");
+        f.Val = attr(row, "Val");
+        f.Next_Function = attr(row, "Next_Function");
+        f.Mnemonic = attr(row, "Mnemonic");
+        rules.functions.append(f);
+    }
+
+    const QDomElement setAccess = root.firstChildElement(QString::fromLatin1(SetAccessSection));
+    for (QDomElement row = setAccess.firstChildElement();
+         !row.isNull() && rules.setAccess.size() < MaxSetAccessRules; row = row.nextSiblingElement()) {
+        SetAccessRule r;
+        r.Enable = optionalAttr(row, "Enable") != No;
+        r.DeviceSensor = attr(row, "DeviceSensor");
+        r.Type = attr(row, "Type");
+        r.ChannelNumber = attr(row, "ChannelNumber");
+        r.Instance = attr(row, "Instance");
+        r.Command = attr(row, "Command");
+        r.TimeSend = attr(row, "TimeSend");
+        r.TimeOut = attr(row, "TimeOut");
+        r.Function = attr(row, "Function");
+        r.Position = attr(row, "Position");
+        r.NumBytes = attr(row, "NumBytes");
+        r.Mnemonic = attr(row, "Mnemonic");
+        rules.setAccess.append(r);
+    }
+    return rules;
+}
+
+Result<Dali2ImageRules> readForImage(const QString &path)
+{
+    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    if (!doc)
+        return doc.status();
+    Dali2ImageRules rules;
+    if (!doc.value())
+        return rules;
+    rules.fileFound = true;
+    Result<QDomElement> section = setAccessSection(*doc.value(), path);
+    if (!section)
+        return section.status();
+
+    int row = 0;
+    for (QDomElement e = section->firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        ++row;
+        if (optionalAttr(e, "Enable") != Yes)
+            continue;
+        SetAccessCodes c;
+        c.kind = quint8(Object_Kind_Code(attr(e, "DeviceSensor")));
+        c.type = quint8(Type_Code(attr(e, "Type"), c.kind));
+        c.channelNumber = integer<quint8>(attr(e, "ChannelNumber"));
+        c.instance = integer<quint8>(attr(e, "Instance"));
+        c.command = integer<quint8>(attr(e, "Command"));
+        if (const auto ev = optionalAttr(e, "Event"))
+            c.event = Button_Event_Code(*ev);
+        c.timeSend = TextRules::lowBits32(attr(e, "TimeSend")).value_or(0);
+        c.timeOut = TextRules::lowBits32(attr(e, "TimeOut")).value_or(0);
+        if (const auto pos = TextRules::parseInteger(attr(e, "Position")); pos && *pos >= 0) {
+            c.position = quint16(quint64(*pos));
+            c.positionCounts = true;
+        }
+        if (c.kind == Dali2Vocabulary::SensorKind) {
+            const auto numBytes = optionalAttr(e, "NumBytes");
+            if (!numBytes)
+                return Result<Dali2ImageRules>::failure(
+                    QStringLiteral("Set Access rule %1 of \"%2\" is for a sensor but has no NumBytes value.")
+                        .arg(row)
+                        .arg(shown(path)));
+            c.twoBytes = TextRules::parseInteger(*numBytes) == 2;
+        }
+        // "3 - Dimmer chain" names function rule 3; a bare "3" reads the same.
+        const QString function = attr(e, "Function");
+        const qsizetype blank = function.indexOf(QLatin1Char(' '));
+        c.function = TextRules::lowBits32(TextRules::trim(blank < 0 ? function : function.left(blank))).value_or(0);
+        rules.setAccess.append(c);
+    }
+
+    const QDomElement root = section->parentNode().toElement();
+    const QDomElement functions = root.firstChildElement(QString::fromLatin1(FunctionsSection));
+    for (QDomElement e = functions.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        FunctionCodes f;
+        f.function = quint8(Function_Code(attr(e, "Function")));
+        f.condition = quint8(Condition_Code(attr(e, "Condition")));
+        f.value = Event_Value(attr(e, "Value"));
+        f.channel = quint8(Channel_Code(attr(e, "Channel")));
+        f.brightness = integer<quint8>(attr(e, "Val"));
+        f.nextFunction = integer<quint8>(attr(e, "Next_Function"));
+        rules.functions.append(f);
+    }
+    return rules;
+}
+
+Result<int> readRuleBytes(const QString &path)
+{
+    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    if (!doc)
+        return doc.status();
+    if (!doc.value())
+        return 0;
+    Result<QDomElement> section = setAccessSection(*doc.value(), path);
+    if (!section)
+        return section.status();
+
+    qint64 highest = 0;
+    for (QDomElement e = section->firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        // Here a rule without Enable counts as enabled.
+        if (optionalAttr(e, "Enable").value_or(Yes) != Yes)
+            continue;
+        const qint64 position = TextRules::parseInteger(attr(e, "Position")).value_or(-2);
+        if (position >= std::numeric_limits<int>::max() - 8)
+            return Result<int>::failure(QStringLiteral("The Set Access rule position %1 in \"%2\" is too large.")
+                                            .arg(position)
+                                            .arg(shown(path)));
+        highest = std::max(highest, position + 1);
+    }
+    return int(highest);
+}
+
+QByteArray serialize(const Dali2Rules &rules)
+{
+    // Written with a stream writer because the attribute order is part of the layout.
+    QByteArray bytes;
+    QXmlStreamWriter w(&bytes);
+    w.setAutoFormatting(false);
+    w.writeStartElement(QString::fromLatin1(RootName));
+
+    w.writeStartElement(QString::fromLatin1(FunctionsSection));
+    for (const FunctionRule &f : rules.functions) {
+        if (TextRules::trim(f.Function).isEmpty())
+            break;
+        w.writeEmptyElement(QString::fromLatin1(RowName));
+        const QString values[] = {f.Function, f.Condition, f.Value, f.Channel, f.Val, f.Next_Function, f.Mnemonic};
+        for (int i = 0; i < functionAttributes().size(); ++i)
+            w.writeAttribute(functionAttributes().at(i), values[i]);
+    }
+    w.writeEndElement();
+
+    w.writeStartElement(QString::fromLatin1(SetAccessSection));
+    for (const SetAccessRule &r : rules.setAccess) {
+        if (TextRules::trim(r.DeviceSensor).isEmpty())
+            break;
+        w.writeEmptyElement(QString::fromLatin1(RowName));
+        const QString values[] = {r.Enable ? Yes : No, r.DeviceSensor, r.Type,     r.ChannelNumber,
+                                  r.Instance,          r.Command,      r.TimeSend, r.TimeOut,
+                                  r.Function,          r.Position,     r.NumBytes, r.Mnemonic};
+        for (int i = 0; i < setAccessAttributes().size(); ++i)
+            w.writeAttribute(setAccessAttributes().at(i), values[i]);
+    }
+    w.writeEndElement();
+
+    w.writeEndElement();
+    w.writeComment(QString::fromLatin1(XmlFile::VersionComment));
+    return bytes;
+}
+
+Status write(const QString &path, const Dali2Rules &rules)
+{
+    return FileWriter::writeAtomically(path, serialize(rules));
+}
+
+}

@@ -1,0 +1,121 @@
+#include "DaliAccess.h"
+#include "XmlChildren.h"
+#include "core/common/XmlFile.h"
+
+int DaliDeviceSelection::selectedCount() const
+{
+    int n = 0;
+    for (const DaliDeviceEntry &d : devices)
+        n += d.Selected ? 1 : 0;
+    return n;
+}
+
+QList<DeviceDataBlock> DaliDeviceSelection::dataBlocks() const
+{
+    QList<DeviceDataBlock> blocks;
+    for (int a = 0; a < DeviceCount; ++a)
+        if (devices[size_t(a)].Selected)
+            blocks.append(DeviceDataBlock{a, int(blocks.size()) * DeviceDataBlock::Size});
+    return blocks;
+}
+
+DaliDeviceSelection DaliDeviceSelection::filledWith(const DaliDeviceEntry &entry)
+{
+    DaliDeviceSelection s;
+    s.devices.fill(entry);
+    return s;
+}
+
+namespace DaliAccess {
+
+namespace {
+const QString One = QStringLiteral("1");
+const QString Zero = QStringLiteral("0");
+}
+
+QString deviceElementName(int address)
+{
+    return QStringLiteral("DALI_ID_DEVICE_") + QString::number(address);
+}
+
+QString minMaxElementName(int address)
+{
+    return deviceElementName(address) + QStringLiteral("_MIN_MAN_VALUE");
+}
+
+QString recallLevelElementName(int address)
+{
+    return deviceElementName(address) + QStringLiteral("_RECALL_LEVEL");
+}
+
+QString dimmingModeElementName(int address)
+{
+    return deviceElementName(address) + QStringLiteral("_DIMMING_MODE");
+}
+
+QString checkRecallLevel(const QString &text)
+{
+    if (text == QLatin1String(RecallMinMax) || text == QLatin1String(RecallOldValue))
+        return text;
+    return QString::fromLatin1(RecallNone);
+}
+
+Result<DaliDeviceSelection> read(const QString &path, Reader reader, const DaliDeviceSelection &initial)
+{
+    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    if (!doc)
+        return doc.status();
+    DaliDeviceSelection s = initial;
+    for (DaliDeviceEntry &d : s.devices)
+        d.Selected = false;
+    if (!doc.value())
+        return s;
+
+    const XmlChildren::FirstByName children(XmlFile::firstTopLevelElement(*doc.value()));
+    for (int a = 0; a < DaliDeviceSelection::DeviceCount; ++a) {
+        DaliDeviceEntry &d = s.devices[size_t(a)];
+        d.Selected = children.text(deviceElementName(a)) == One;
+        if (const auto t = children.text(minMaxElementName(a)))
+            d.MinMaxValue = *t == One;
+        if (const auto t = children.text(recallLevelElementName(a)))
+            d.RecallLevel = checkRecallLevel(*t);
+        if (reader == Reader::ImageBuilder)
+            d.DimmingMode = QString::fromLatin1(
+                children.text(dimmingModeElementName(a)) == QLatin1String(DimmingStartBreak) ? DimmingStartBreak
+                                                                                             : DimmingNormal);
+    }
+    return s;
+}
+
+Result<DaliDeviceSelection> readForImage(const QString &path)
+{
+    return read(path, Reader::ImageBuilder, DaliDeviceSelection());
+}
+
+QDomDocument toDocument(const DaliDeviceSelection &selection)
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QString::fromLatin1(RootName));
+    doc.appendChild(root);
+    auto add = [&](const QString &name, const QString &value) {
+        QDomElement e = doc.createElement(name);
+        e.appendChild(doc.createTextNode(value));
+        root.appendChild(e);
+    };
+    // The dimming mode is not kept in the file: a save leaves every device at "Normal".
+    for (int a = 0; a < DaliDeviceSelection::DeviceCount; ++a) {
+        const DaliDeviceEntry &d = selection.devices[size_t(a)];
+        add(deviceElementName(a), d.Selected ? One : Zero);
+        add(minMaxElementName(a), d.MinMaxValue ? One : Zero);
+        add(recallLevelElementName(a), d.RecallLevel);
+    }
+    doc.appendChild(doc.createComment(QString::fromLatin1(XmlFile::VersionComment)));
+    return doc;
+}
+
+Status write(const QString &path, const DaliDeviceSelection &selection)
+{
+    return XmlFile::save(toDocument(selection), path);
+}
+
+}
