@@ -55,9 +55,11 @@ public:
         if (!open())
             return {Reply::Kind::Failed, 0, m_openError};
 
-        // Room for one reply with its data and an ICMP error message, as the service asks.
-        const DWORD dataRoom = DWORD(qMax<qsizetype>(qMax(packetSize, 0), data.size())) + 8;
-        std::vector<char> buffer(sizeof(ICMP_ECHO_REPLY) + dataRoom + sizeof(IO_STATUS_BLOCK));
+        // Room for one reply with its data, an ICMP error message and the service's status block.
+        constexpr DWORD ErrorRoom = 8;
+        constexpr DWORD StatusBlockRoom = 16;
+        const DWORD dataRoom = DWORD(qMax<qsizetype>(qMax(packetSize, 0), data.size())) + ErrorRoom;
+        std::vector<char> buffer(sizeof(ICMP_ECHO_REPLY) + dataRoom + StatusBlockRoom);
         QByteArray request = data;
         const DWORD replies = IcmpSendEcho(m_handle, IPAddr(*address), request.data(), WORD(request.size()), nullptr,
                                            buffer.data(), DWORD(buffer.size()), DWORD(qMax(receiveTimeoutMs, 1)));

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 
@@ -252,6 +253,8 @@ void TFBoot::FormShow()
     P_Title->codeLabel()->setText(m_globals.softwareCode);
     P_Title->codeLabel()->adjustSize();
     arrangePanels();
+    if (const QScreen *sc = screen())
+        move(sc->availableGeometry().center() - frameGeometry().center() + pos());
 
     if (m_formType == SerialForm) {
         update_ComPort();
