@@ -1,10 +1,40 @@
 #include "CliCommands.h"
+#include "core/comm/OutputBytes.h"
+#include "core/dali/Dali2Access.h"
+#include "core/dali/DaliAccess.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
 
 namespace Cli {
 
-int outputBytes(const QStringList &)
+// output-bytes CONFIG_DIR [--dali2]: the number of bytes the gateway sends to the PROFINET controller.
+int outputBytes(const QStringList &args)
 {
-    return fail(QStringLiteral("not built yet"));
+    QString folder;
+    bool dali2 = false;
+    for (const QString &a : args) {
+        if (a == QLatin1String("--dali2"))
+            dali2 = true;
+        else if (a.startsWith(QLatin1Char('-')) || !folder.isEmpty())
+            return fail(QStringLiteral("usage: tessora-cli output-bytes CONFIG_DIR [--dali2]"), 2);
+        else
+            folder = a;
+    }
+    if (folder.isEmpty())
+        return fail(QStringLiteral("usage: tessora-cli output-bytes CONFIG_DIR [--dali2]"), 2);
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("\"%1\" is not a configuration folder").arg(QDir::toNativeSeparators(folder)));
+
+    const QDir dir(folder);
+    const Result<int> count = Count_Output_Bytes(dir.filePath(QString::fromLatin1(DaliAccess::FileName)),
+                                                 dir.filePath(QString::fromLatin1(Dali2Access::FileName)), dali2);
+    if (!count)
+        return fail(count.error());
+    QTextStream(stdout) << count.value() << "\n";
+    return 0;
 }
 
 }
