@@ -1,10 +1,40 @@
 #include "CliCommands.h"
 
+#include "core/image/ImageBuilder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace Cli {
 
-int image(const QStringList &)
+// image CONFIG_DIR [-o FILE]: builds bank.bin from the configuration's files, by default into
+// CONFIG_DIR/bin/bank.bin.
+int image(const QStringList &args)
 {
-    return fail(QStringLiteral("not built yet"));
+    QString configDir;
+    QString output;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("-o")) {
+            if (i + 1 >= args.size() || !output.isEmpty())
+                return fail(QStringLiteral("usage: tessora-cli image CONFIG_DIR [-o FILE]"), 2);
+            output = args.at(++i);
+        } else if (a.startsWith(QLatin1Char('-')) || !configDir.isEmpty()) {
+            return fail(QStringLiteral("usage: tessora-cli image CONFIG_DIR [-o FILE]"), 2);
+        } else {
+            configDir = a;
+        }
+    }
+    if (configDir.isEmpty() || (args.contains(QLatin1String("-o")) && output.isEmpty()))
+        return fail(QStringLiteral("usage: tessora-cli image CONFIG_DIR [-o FILE]"), 2);
+    if (!QFileInfo(configDir).isDir())
+        return fail(QStringLiteral("The configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
+
+    const Status status = output.isEmpty() ? ImageBuilder::writeImage(configDir)
+                                           : ImageBuilder::writeImage(configDir, output);
+    if (!status.ok())
+        return fail(status.error());
+    return 0;
 }
 
 }
