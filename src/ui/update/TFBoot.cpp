@@ -1,10 +1,11 @@
 #include "ui/update/TFBoot.h"
 
-#include "core/common/TextRules.h"
+#include "core/common/FieldHelpers.h"
 #include "core/shell/Globals.h"
 #include "core/update/IcmpEchoClient.h"
 #include "core/update/ProgramLauncher.h"
 #include "core/update/UpdateJob.h"
+#include "ui/common/ComPorts.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
@@ -27,36 +28,6 @@ QWidget *panel(QWidget *parent, const char *name, int height)
     p->setObjectName(QLatin1String(name));
     p->setFixedHeight(height);
     return p;
-}
-
-// Stand-ins until the shared field helpers are in.
-struct SplitAddress {
-    bool ok = false;
-    QString octets[4];
-};
-SplitAddress splitAddress(const QString &text)
-{
-    SplitAddress r;
-    QString s = TextRules::trim(text);
-    for (int i = 0; i < 3; ++i) {
-        const qsizetype dot = s.indexOf(QLatin1Char('.'));
-        if (dot < 0)
-            return r;
-        r.octets[i] = TextRules::trim(s.left(dot));
-        s = TextRules::trim(s.mid(dot + 1));
-    }
-    r.octets[3] = s;
-    r.ok = true;
-    for (const QString &o : r.octets) {
-        const auto v = TextRules::parseInteger(o);
-        if (!v || *v < 0 || *v > 255)
-            r.ok = false;
-    }
-    return r;
-}
-QStringList listComPorts()
-{
-    return {};
 }
 
 bool canTakeFocus(const QWidget *w)
@@ -261,8 +232,8 @@ void TFBoot::FormShow()
     } else {
         const QString &last = m_globals.lastDeviceAddress;
         if (!last.isEmpty()) {
-            const SplitAddress parts = splitAddress(last);
-            if (parts.ok)
+            const Ipv4Split parts = Split_IPv4(last);
+            if (parts.success)
                 for (int i = 0; i < 4; ++i)
                     E_IP[i]->setText(parts.octets[i]);
         }
@@ -280,7 +251,7 @@ void TFBoot::FormShow()
 void TFBoot::update_ComPort()
 {
     CB_COM_Port->clear();
-    for (const QString &n : listComPorts())
+    for (const QString &n : List_COM_Ports())
         CB_COM_Port->addItem(QStringLiteral("COM") + n);
     if (CB_COM_Port->count() > 0)
         CB_COM_Port->setCurrentIndex(0);
