@@ -86,6 +86,8 @@ struct ParGenBuildValues {
     quint16 daliConsolePort = 10001;
     bool daliDisableScan = false;
     bool daliEnableDali2 = false;
+
+    bool operator==(const ParGenBuildValues &) const = default;
 };
 
 // What the GSDML writer takes from the file.
@@ -93,6 +95,8 @@ struct ParGenGsdmlValues {
     bool fileFound = false;
     QString nameOfStation; // empty when the element or the file is missing; used unchanged otherwise
     bool daliEnableDali2 = false;
+
+    bool operator==(const ParGenGsdmlValues &) const = default;
 };
 
 namespace ParGen {

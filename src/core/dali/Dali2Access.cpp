@@ -219,36 +219,40 @@ QByteArray serialize(const Dali2Rules &rules)
 {
     // Written with a stream writer because the attribute order is part of the layout.
     QByteArray bytes;
-    QXmlStreamWriter w(&bytes);
-    w.setAutoFormatting(false);
-    w.writeStartElement(QString::fromLatin1(RootName));
+    {
+        QXmlStreamWriter w(&bytes);
+        w.setAutoFormatting(false);
+        w.writeStartElement(QString::fromLatin1(RootName));
 
-    w.writeStartElement(QString::fromLatin1(FunctionsSection));
-    for (const FunctionRule &f : rules.functions) {
-        if (TextRules::trim(f.Function).isEmpty())
-            break;
-        w.writeEmptyElement(QString::fromLatin1(RowName));
-        const QString values[] = {f.Function, f.Condition, f.Value, f.Channel, f.Val, f.Next_Function, f.Mnemonic};
-        for (int i = 0; i < functionAttributes().size(); ++i)
-            w.writeAttribute(functionAttributes().at(i), values[i]);
+        w.writeStartElement(QString::fromLatin1(FunctionsSection));
+        for (const FunctionRule &f : rules.functions) {
+            if (TextRules::trim(f.Function).isEmpty())
+                break;
+            w.writeEmptyElement(QString::fromLatin1(RowName));
+            const QString values[] = {f.Function, f.Condition, f.Value, f.Channel, f.Val, f.Next_Function, f.Mnemonic};
+            for (int i = 0; i < functionAttributes().size(); ++i)
+                w.writeAttribute(functionAttributes().at(i), values[i]);
+        }
+        w.writeEndElement();
+
+        w.writeStartElement(QString::fromLatin1(SetAccessSection));
+        for (const SetAccessRule &r : rules.setAccess) {
+            if (TextRules::trim(r.DeviceSensor).isEmpty())
+                break;
+            w.writeEmptyElement(QString::fromLatin1(RowName));
+            const QString values[] = {r.Enable ? Yes : No, r.DeviceSensor, r.Type,     r.ChannelNumber,
+                                      r.Instance,          r.Command,      r.TimeSend, r.TimeOut,
+                                      r.Function,          r.Position,     r.NumBytes, r.Mnemonic};
+            for (int i = 0; i < setAccessAttributes().size(); ++i)
+                w.writeAttribute(setAccessAttributes().at(i), values[i]);
+        }
+        w.writeEndElement();
+
+        w.writeEndElement();
+        w.writeComment(QString::fromLatin1(XmlFile::VersionComment));
     }
-    w.writeEndElement();
-
-    w.writeStartElement(QString::fromLatin1(SetAccessSection));
-    for (const SetAccessRule &r : rules.setAccess) {
-        if (TextRules::trim(r.DeviceSensor).isEmpty())
-            break;
-        w.writeEmptyElement(QString::fromLatin1(RowName));
-        const QString values[] = {r.Enable ? Yes : No, r.DeviceSensor, r.Type,     r.ChannelNumber,
-                                  r.Instance,          r.Command,      r.TimeSend, r.TimeOut,
-                                  r.Function,          r.Position,     r.NumBytes, r.Mnemonic};
-        for (int i = 0; i < setAccessAttributes().size(); ++i)
-            w.writeAttribute(setAccessAttributes().at(i), values[i]);
-    }
-    w.writeEndElement();
-
-    w.writeEndElement();
-    w.writeComment(QString::fromLatin1(XmlFile::VersionComment));
+    // Ends as the DOM-written files of the configuration do.
+    bytes.append('\n');
     return bytes;
 }
 
