@@ -1,0 +1,39 @@
+#include "GsdmlWriter.h"
+
+#include "core/comm/OutputBytes.h"
+#include "core/comm/ParGen.h"
+#include "core/common/FileWriter.h"
+#include "core/common/TextRules.h"
+#include "core/shell/Globals.h"
+
+Result<GsdmlValues> Read_GSDML_Values(const Globals &globals)
+{
+    GsdmlValues values;
+    values.outputLength = 132;
+
+    const Result<ParGenGsdmlValues> parGen = ParGen::readForGsdml(globals.parGenPath);
+    if (!parGen.ok())
+        return parGen.status();
+    // Without ParGen.xml the DALI files are not looked at: no name, no input data.
+    if (parGen->fileFound) {
+        const Result<int> inputBytes
+            = Count_Output_Bytes(globals.daliAccessPath, globals.dali2AccessPath, parGen->daliEnableDali2);
+        if (!inputBytes.ok())
+            return inputBytes.status();
+        values.nameOfStation = parGen->nameOfStation;
+        values.inputLength = *inputBytes;
+    }
+
+    if (TextRules::trim(values.nameOfStation).isEmpty())
+        values.nameOfStation = QStringLiteral("SERIAL");
+    return values;
+}
+
+Status Write_GSDML_File(const Globals &globals, const QString &path)
+{
+    // Everything is read before the file is touched, so a reading failure leaves no file behind.
+    const Result<GsdmlValues> values = Read_GSDML_Values(globals);
+    if (!values.ok())
+        return values.status();
+    return FileWriter::writeAtomically(path, GsdmlDocument::compose(*values));
+}
