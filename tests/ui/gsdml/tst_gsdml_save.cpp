@@ -1,0 +1,126 @@
+#include "core/shell/Globals.h"
+#include "core/shell/Workspace.h"
+#include "ui/gsdml/SaveGsdml.h"
+#include "ScriptedPrompts.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+const QString Name = QStringLiteral("GSDML-V2.31-Tarvik-GX30517_GW-20130109.xml");
+const QByteArray ParGenXml = "<Par_Gen><PROFINET_NAME_STA>devicename1</PROFINET_NAME_STA>"
+                             "<DALI_ENABLE_DALI_2>1</DALI_ENABLE_DALI_2></Par_Gen>";
+}
+
+class TestGsdmlSave : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cancelWritesNothing();
+    void writesChosenFolderWithGivenName();
+    void overwriteAsked_data();
+    void overwriteAsked();
+    void errorsShown_data();
+    void errorsShown();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    Globals g;
+    ScriptedPrompts prompts;
+    QString outFolder;
+};
+
+void TestGsdmlSave::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    g = Globals();
+    g.strings.Build_English_Table();
+    g.activeConfigFolder = dir->filePath("PROJECTS/conf");
+    QVERIFY(QDir().mkpath(g.activeConfigFolder));
+    Workspace::Set_Files(g);
+    QVERIFY(TestSupport::writeFile(g.parGenPath, ParGenXml));
+    prompts = ScriptedPrompts();
+    outFolder = dir->filePath("out");
+    QVERIFY(QDir().mkpath(outFolder));
+}
+
+void TestGsdmlSave::cancelWritesNothing()
+{
+    Save_GSDML_File(nullptr, g, prompts, Name);
+    QCOMPARE(prompts.shown.size(), 1);
+    QCOMPARE(prompts.shown.first().kind, QStringLiteral("save"));
+    QCOMPARE(prompts.lastSaveFolder, g.activeConfigFolder);
+    QCOMPARE(prompts.lastSaveFileName, Name);
+    QVERIFY(QDir(outFolder).isEmpty());
+    QCOMPARE(QDir(g.activeConfigFolder).entryList(QDir::Files), QStringList{"ParGen.xml"});
+}
+
+void TestGsdmlSave::writesChosenFolderWithGivenName()
+{
+    // The name typed in the save dialog only tells the folder.
+    const QString other = QDir(outFolder).filePath("other.xml");
+    QVERIFY(TestSupport::writeFile(other, "keep"));
+    prompts.saveAnswers << other;
+    Save_GSDML_File(nullptr, g, prompts, Name);
+
+    QCOMPARE(prompts.errors(), QStringList());
+    QCOMPARE(prompts.shown.size(), 1); // no overwrite question: the target did not exist
+    QCOMPARE(TestSupport::readAll(other), QByteArray("keep"));
+    const QByteArray written = TestSupport::readAll(QDir(outFolder).filePath(Name));
+    QVERIFY(written.startsWith("\xEF\xBB\xBF<?xml"));
+    QVERIFY(written.contains(R"(ImplementationType="devicename1" DNS_CompatibleName="devicename1")"));
+    QVERIFY(written.contains(R"(Length="8" TextId="IDT_Input_1")"));
+    QCOMPARE(QDir(outFolder).entryList(QDir::Files).size(), 2);
+}
+
+void TestGsdmlSave::overwriteAsked_data()
+{
+    QTest::addColumn<Prompts::Answer>("answer");
+    QTest::addColumn<bool>("overwritten");
+    QTest::newRow("yes") << Prompts::Answer::Yes << true;
+    QTest::newRow("no") << Prompts::Answer::No << false;
+}
+
+void TestGsdmlSave::overwriteAsked()
+{
+    QFETCH(Prompts::Answer, answer);
+    QFETCH(bool, overwritten);
+    const QString target = QDir(outFolder).filePath(Name);
+    QVERIFY(TestSupport::writeFile(target, "old"));
+    prompts.saveAnswers << QDir(outFolder).filePath("x.xml");
+    prompts.answers << answer;
+    Save_GSDML_File(nullptr, g, prompts, Name);
+
+    QCOMPARE(prompts.shown.size(), 2);
+    QCOMPARE(prompts.shown.at(1).kind, QStringLiteral("confirm"));
+    QCOMPARE(prompts.shown.at(1).text, QStringLiteral("File already exists! Do you want to overwrite the file?"));
+    QCOMPARE(TestSupport::readAll(target) != "old", overwritten);
+    QCOMPARE(QDir(outFolder).entryList(QDir::Files), QStringList{Name});
+}
+
+void TestGsdmlSave::errorsShown_data()
+{
+    QTest::addColumn<QByteArray>("parGenXml");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("ParGen.xml not well-formed") << QByteArray("<Par_Gen>") << Name;
+    QTest::newRow("user part names a missing sub-folder") << ParGenXml << "GSDML_a/b-20130109.xml";
+}
+
+void TestGsdmlSave::errorsShown()
+{
+    QFETCH(QByteArray, parGenXml);
+    QFETCH(QString, fileName);
+    QVERIFY(TestSupport::writeFile(g.parGenPath, parGenXml));
+    prompts.saveAnswers << QDir(outFolder).filePath("x.xml");
+    Save_GSDML_File(nullptr, g, prompts, fileName);
+
+    QCOMPARE(prompts.errors().size(), 1);
+    QVERIFY(!prompts.errors().first().trimmed().isEmpty());
+    QVERIFY(QDir(outFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+QTEST_MAIN(TestGsdmlSave)
+#include "tst_gsdml_save.moc"
