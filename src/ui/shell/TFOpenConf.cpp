@@ -1,0 +1,87 @@
+#include "ui/shell/TFOpenConf.h"
+
+#include "core/shell/Globals.h"
+#include "core/shell/Workspace.h"
+#include "ui/common/TitlePanel.h"
+#include "ui/common/UiStyle.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent)
+    : QDialog(parent)
+    , m_globals(globals)
+{
+    setObjectName(QStringLiteral("FOpenConf"));
+    UiStyle::applyWindowLook(this);
+
+    m_title = new TitlePanel(globals.softwareCode, this);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(16, 70);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    m_buttons = new ButtonPanel(this);
+    Btn_OK = m_buttons->okButton();
+    Btn_Cancel = m_buttons->cancelButton();
+
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    resize(377, 351);
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang()
+{
+    setWindowTitle(m_globals.str(200));
+    m_title->setDescription(m_globals.str(201));
+    Label1->setText(m_globals.str(202));
+    Label1->adjustSize();
+    ListBox1->setToolTip(m_globals.str(205));
+    Btn_OK->setText(m_globals.str(203));
+    Btn_OK->setToolTip(m_globals.str(206));
+    Btn_Cancel->setText(m_globals.str(204));
+    Btn_Cancel->setToolTip(m_globals.str(207));
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    m_title->setGeometry(0, 0, width(), TitlePanel::Height);
+    m_buttons->setGeometry(0, height() - ButtonPanel::Height, width(), ButtonPanel::Height);
+    ListBox1->setGeometry(16, 94, qMax(40, width() - 32), qMax(40, height() - 94 - ButtonPanel::Height - 8));
+}
+
+void TFOpenConf::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TFOpenConf::FormShow()
+{
+    m_names = Workspace::Load_Existing_Configuration(m_globals.projectsFolder);
+    ListBox1->blockSignals(true);
+    ListBox1->clear();
+    ListBox1->addItems(m_names);
+    int index = Workspace::Search_Open_Conf(m_names, Workspace::openFolderName(m_globals));
+    if (index < 0 && !m_names.isEmpty())
+        index = 0;
+    ListBox1->setCurrentRow(index);
+    ListBox1->blockSignals(false);
+    Name_Conf = index >= 0 ? m_names.at(index) : QString();
+}
+
+void TFOpenConf::ListBox1Click()
+{
+    if (QListWidgetItem *item = ListBox1->currentItem())
+        Name_Conf = item->text();
+}

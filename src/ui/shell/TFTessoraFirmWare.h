@@ -1,0 +1,86 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+struct Globals;
+class Prompts;
+class QDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class TFNew_Project;
+class TFOpenConf;
+class TFAbout;
+class TFBoot;
+class TFProfinetFileName;
+
+// The main window: product code and description, the open configuration, one button per step.
+class TFTessoraFirmWare : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the startup sequence: workspace, settings, language, the remembered configuration.
+    TFTessoraFirmWare(Globals &globals, Prompts &prompts, const QString &programFolder, QWidget *parent = nullptr);
+
+    // The other windows, created after this one in the program's fixed order.
+    struct Windows {
+        TFNew_Project *newProject = nullptr;
+        TFOpenConf *openConf = nullptr;
+        TFAbout *about = nullptr;
+        TFBoot *boot = nullptr;
+        TFProfinetFileName *profinetFileName = nullptr;
+    };
+    void setWindows(const Windows &windows);
+
+    void Set_Lang();
+    // Re-applies the texts of every window after the language was changed.
+    void Change_Language();
+    void Save_Setting();
+
+    // How modal dialogs are run; tests drive the dialog instead of blocking in exec().
+    std::function<int(QDialog *)> execDialog;
+
+public slots:
+    void Btn_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate(const QString &programFolder);
+    void layoutControls();
+    void setConfigurationLabels();
+    void Create_New_Project();
+    void Open_Project();
+    void stepPrmGen();
+    void stepDaliAccess();
+    void stepProfinetXml();
+    void stepCreateBin();
+    void changeLanguageOfSteps();
+    void L_TarvikClick();
+    void FormClose();
+
+    Globals &m_globals;
+    Prompts &m_prompts;
+    Windows m_windows;
+
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QLabel *L_Begin;
+    QFrame *Shape2;
+    QLabel *L_Name_Conf;
+    QLabel *L_Name_Conf_L2;
+    QToolButton *Btn_Info;
+    QToolButton *Btn_Opz;
+    QToolButton *Btn_Close;
+    QLabel *L_Step[5];
+    QPushButton *Btn_New;
+    QPushButton *Btn_Open;
+    QPushButton *Btn_Prm_Gen;
+    QPushButton *Btn_DALI_Access;
+    QPushButton *Btn_PROFINET_XML;
+    QPushButton *Btn_CreateBin;
+    QFrame *Shape1;
+    QLabel *L_Tarvik;
+    QLabel *LL_Update;
+};
