@@ -55,10 +55,20 @@ void checkBuild()
         sum += quint8(bytes[ConfigurationImage::ParameterBlockOffset + i]);
     if (sum != image->parameters.u32(ParameterBlock::Checksum))
         std::abort();
-    // Function record 0 means "no function" and must stay zero.
-    for (int i = 0; i < FunctionRecord::Size; ++i)
-        if (bytes[ConfigurationImage::FunctionTableOffset + i] != 0)
-            std::abort();
+    // Zero in every image: the rule records after the used ones, function record 0 ("no function"),
+    // the channel table's leading word, entries 64..80 and its reserved tail.
+    const auto zero = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i)
+            if (bytes[i] != 0)
+                std::abort();
+    };
+    const quint32 used = image->parameters.u32(ParameterBlock::RuleCount);
+    if (used > quint32(ConfigurationImage::RuleCount))
+        std::abort();
+    zero(qsizetype(used) * RuleRecord::Size, ConfigurationImage::FunctionTableOffset);
+    zero(ConfigurationImage::FunctionTableOffset, ConfigurationImage::FunctionTableOffset + FunctionRecord::Size);
+    zero(ConfigurationImage::ChannelTableOffset, ConfigurationImage::ChannelTableOffset + 4);
+    zero(ConfigurationImage::ChannelTableOffset + 4 + 2 * 64, ConfigurationImage::Size);
 }
 
 }

@@ -102,8 +102,9 @@ void fillCommunication(ConfigurationImage &image, const ParGenBuildValues &v)
 
 Result<ConfigurationImage> buildFolder(const QString &configFolder)
 {
+    // An empty path would mean the working directory, never a configuration.
     const QDir folder(configFolder);
-    if (!folder.exists())
+    if (configFolder.isEmpty() || !folder.exists())
         return Result<ConfigurationImage>::failure(QStringLiteral("The configuration folder \"%1\" does not exist.")
                                                        .arg(QDir::toNativeSeparators(configFolder)));
     return build(folder.filePath(QString::fromLatin1(ParGen::FileName)),

@@ -526,6 +526,16 @@ void TestImageBuilder::writeFailuresAreReported()
         QVERIFY(!s.ok());
         QVERIFY(!QFileInfo::exists(QStringLiteral("/nonexistent")));
     }
+    {
+        // No folder at all must not fall back to the working directory.
+        QTemporaryDir cwd;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(cwd.path()));
+        const Status s = ImageBuilder::writeImage(QString());
+        QDir::setCurrent(previous);
+        QVERIFY(!s.ok());
+        QVERIFY(!QFileInfo::exists(cwd.filePath(QStringLiteral("bin"))));
+    }
 }
 
 void TestImageBuilder::cli_data()
