@@ -10,13 +10,15 @@ Result<int> Count_Output_Bytes(const QString &daliAccessPath, const QString &dal
     Result<int> ruleBytes = Dali2Access::readRuleBytes(dali2AccessPath);
     if (!ruleBytes)
         return ruleBytes;
+    // The device file is parsed even when the rules decide, so that a broken one is never declared
+    // to the controller as if it were fine.
+    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(daliAccessPath);
+    if (!doc)
+        return doc.status();
     if (ruleBytes.value() > 0)
         return ruleBytes.value() + dali2Bytes;
 
     // No input-device rule gives a position: 8 bytes per selected device.
-    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(daliAccessPath);
-    if (!doc)
-        return doc.status();
     int devices = 0;
     if (doc.value()) {
         const XmlChildren::FirstByName children(XmlFile::firstTopLevelElement(*doc.value()));

@@ -16,6 +16,9 @@ constexpr int MaxDepth = 256;
 
 struct Prescan {
     QString refusal;                           // empty: go on with the DOM parser
+    bool malformed = false;                    // the refusal is the parser's own error
+    qint64 line = 0;
+    qint64 column = 0;
     QList<QPair<qsizetype, QString>> blanks;   // element number (document order) and its blank-only text
 };
 
@@ -31,6 +34,8 @@ Prescan prescan(const QByteArray &bytes)
     };
     Prescan result;
     QXmlStreamReader reader(bytes);
+    // As the DOM parser reads our files, so that both see the same document.
+    reader.setNamespaceProcessing(false);
     QList<Frame> stack;
     qsizetype elements = 0;
     while (!reader.atEnd()) {
@@ -75,7 +80,13 @@ Prescan prescan(const QByteArray &bytes)
             break;
         }
     }
-    // A reader error is left to the DOM parser, whose message the user sees.
+    if (reader.hasError()) {
+        // Reported here rather than by a second parse, which would not have the guards above.
+        result.refusal = reader.errorString();
+        result.malformed = true;
+        result.line = reader.lineNumber();
+        result.column = reader.columnNumber();
+    }
     return result;
 }
 
@@ -111,6 +122,12 @@ void restoreBlanks(QDomDocument &doc, const QList<QPair<qsizetype, QString>> &bl
 Result<QDomDocument> parse(const QByteArray &bytes, const QString &pathForMessages)
 {
     const Prescan scan = prescan(bytes);
+    if (scan.malformed)
+        return Result<QDomDocument>::failure(QStringLiteral("The file \"%1\" is not valid XML (line %2, column %3): %4")
+                                                 .arg(QDir::toNativeSeparators(pathForMessages))
+                                                 .arg(scan.line)
+                                                 .arg(scan.column)
+                                                 .arg(scan.refusal));
     if (!scan.refusal.isEmpty())
         return Result<QDomDocument>::failure(QStringLiteral("The file \"%1\" is not accepted as XML: %2")
                                                  .arg(QDir::toNativeSeparators(pathForMessages), scan.refusal));

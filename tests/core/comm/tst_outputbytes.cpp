@@ -101,8 +101,6 @@ private slots:
         QTest::newRow("functions section missing")
             << three << QByteArray("<DALI2_Access><DALI2_SetAccess_Rules>" + rule("Y", "2") + "</DALI2_SetAccess_Rules></DALI2_Access>")
             << 3 << 11;
-        QTest::newRow("device file not needed when rules count")
-            << QByteArray("<DALI_Access>") << dali2(rule("Y", "9")) << 10 << 18;
     }
 
     void count()
@@ -143,6 +141,8 @@ private slots:
         QTest::newRow("devices not well-formed, no counting rule")
             << QByteArray("<DALI_Access><DALI_ID_DEVICE_0>1</DALI_Access>") << dali2(rule("N", "3"))
             << "DALI_Access.xml";
+        QTest::newRow("devices not well-formed, rules decide")
+            << QByteArray("<DALI_Access>") << dali2(rule("Y", "9")) << "DALI_Access.xml";
     }
 
     void errors()
