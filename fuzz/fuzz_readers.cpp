@@ -2,6 +2,12 @@
 // The first input byte chooses the target; the rest is the file content:
 //   0 ParGen.xml, 1 DALI_Access.xml, 2 DALI2_Access.xml (each alone, every reader variant),
 //   3 all three at once, split at the first two 0x01 bytes, then built into an image.
+// Every input ends with a build whose image is checked for its fixed properties.
+// Build and run:
+//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTESSORA_FUZZ=ON
+//   cmake --build build-fuzz --target fuzz_readers
+//   mkdir -p corpus && cp fuzz/seeds/* corpus/
+//   build-fuzz/fuzz/fuzz_readers -dict=fuzz/readers.dict -max_total_time=600 -max_len=20000 corpus
 #include "core/comm/OutputBytes.h"
 #include "core/comm/ParGen.h"
 #include "core/dali/Dali2Access.h"
