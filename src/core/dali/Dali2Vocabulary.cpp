@@ -1,8 +1,8 @@
 #include "Dali2Vocabulary.h"
+#include "core/common/FieldHelpers.h"
 #include "core/common/TextRules.h"
 
 #include <QLocale>
-#include <cmath>
 
 namespace Dali2Vocabulary {
 
@@ -158,17 +158,12 @@ QString requiredCondition(const QString &eventName)
 
 std::optional<float> parseDecimal(const QString &text)
 {
-    // Either separator is accepted: the value reads the same on every system.
-    QString t = text;
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v))
+    // Either separator is accepted and the system's own does not matter: the value reads the same on
+    // every machine the configuration is built on.
+    const RealValue v = Parse_Real(text, QLatin1Char('.'), QLocale::c());
+    if (!v.success)
         return std::nullopt;
-    const float f = float(v);
-    if (!std::isfinite(f))
-        return std::nullopt;
-    return f;
+    return v.value;
 }
 
 }
