@@ -64,7 +64,8 @@ Prescan prescan(const QByteArray &bytes)
             break;
         case QXmlStreamReader::Characters:
             if (!stack.isEmpty()) {
-                if (reader.isWhitespace() && !reader.isCDATA())
+                // Exactly the text the DOM parser drops: blanks, including Unicode spaces and &#32;.
+                if (reader.isWhitespace() || (!reader.isCDATA() && reader.text().trimmed().isEmpty()))
                     stack.last().blanks += reader.text();
                 else
                     stack.last().other = true;
