@@ -61,8 +61,12 @@ Result<RawValues> readRaw(const QString &path)
     if (!doc.value())
         return raw;
     raw.fileFound = true;
-    // The root is whatever comes first: a declaration or comment there leaves every key missing.
-    const XmlChildren::FirstByName children(XmlFile::firstTopLevelElement(*doc.value()));
+    // The root is whatever comes first: a declaration, a comment or another element there leaves every
+    // key missing.
+    QDomElement root = XmlFile::firstTopLevelElement(*doc.value());
+    if (root.tagName() != QLatin1String(RootName))
+        root = QDomElement();
+    const XmlChildren::FirstByName children(root);
     for (int i = 0; i < KeyCount; ++i)
         raw.texts[size_t(i)] = children.text(keyNames().at(i));
     return raw;

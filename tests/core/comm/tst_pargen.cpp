@@ -112,8 +112,8 @@ private slots:
             << parGen({{"PROFINET_NAME_STA", ""}, {"PROFINET_NAME_STA", "second"}}) << firstWins;
         QTest::newRow("element holding elements reads as missing")
             << parGen({{"PROFINET_NAME_STA", "<b>x</b>"}}) << defaults;
-        QTest::newRow("other root name") << QByteArray("<Other><PROFINET_IP1>1</PROFINET_IP1></Other>")
-                                         << [] { ParGenFields f; f.ip[0] = "1"; return f; }();
+        QTest::newRow("other root element") << QByteArray("<Other><PROFINET_IP1>1</PROFINET_IP1></Other>")
+                                            << defaults;
     }
 
     void dialogReader()
