@@ -176,7 +176,12 @@ QDomDocument toDocument(const ParGenFields &f)
 
 Status write(const QString &path, const ParGenFields &fields)
 {
-    return XmlFile::save(toDocument(fields), path);
+    const QDomDocument doc = toDocument(fields);
+    const QDomElement root = doc.documentElement();
+    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (const QString t = e.text(); !XmlChildren::isStorable(t))
+            return XmlChildren::unstorableText(path, t);
+    return XmlFile::save(doc, path);
 }
 
 }

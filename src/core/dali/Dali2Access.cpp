@@ -215,7 +215,10 @@ Result<int> readRuleBytes(const QString &path)
     return int(highest);
 }
 
-QByteArray serialize(const Dali2Rules &rules)
+namespace {
+
+// The document, or the first text it cannot keep (bad is then set and the bytes are of no use).
+QByteArray serializeChecked(const Dali2Rules &rules, std::optional<QString> &bad)
 {
     // Written with a stream writer because the attribute order is part of the layout.
     QByteArray bytes;
@@ -230,8 +233,11 @@ QByteArray serialize(const Dali2Rules &rules)
                 break;
             w.writeEmptyElement(QString::fromLatin1(RowName));
             const QString values[] = {f.Function, f.Condition, f.Value, f.Channel, f.Val, f.Next_Function, f.Mnemonic};
-            for (int i = 0; i < functionAttributes().size(); ++i)
+            for (int i = 0; i < functionAttributes().size(); ++i) {
+                if (!bad && !XmlChildren::isStorable(values[i]))
+                    bad = values[i];
                 w.writeAttribute(functionAttributes().at(i), values[i]);
+            }
         }
         w.writeEndElement();
 
@@ -243,8 +249,11 @@ QByteArray serialize(const Dali2Rules &rules)
             const QString values[] = {r.Enable ? Yes : No, r.DeviceSensor, r.Type,     r.ChannelNumber,
                                       r.Instance,          r.Command,      r.TimeSend, r.TimeOut,
                                       r.Function,          r.Position,     r.NumBytes, r.Mnemonic};
-            for (int i = 0; i < setAccessAttributes().size(); ++i)
+            for (int i = 0; i < setAccessAttributes().size(); ++i) {
+                if (!bad && !XmlChildren::isStorable(values[i]))
+                    bad = values[i];
                 w.writeAttribute(setAccessAttributes().at(i), values[i]);
+            }
         }
         w.writeEndElement();
 
@@ -256,9 +265,21 @@ QByteArray serialize(const Dali2Rules &rules)
     return bytes;
 }
 
+}
+
+QByteArray serialize(const Dali2Rules &rules)
+{
+    std::optional<QString> bad;
+    return serializeChecked(rules, bad);
+}
+
 Status write(const QString &path, const Dali2Rules &rules)
 {
-    return FileWriter::writeAtomically(path, serialize(rules));
+    std::optional<QString> bad;
+    const QByteArray bytes = serializeChecked(rules, bad);
+    if (bad)
+        return XmlChildren::unstorableText(path, *bad);
+    return FileWriter::writeAtomically(path, bytes);
 }
 
 }

@@ -1,6 +1,7 @@
 #include "XmlChildren.h"
 #include "core/common/XmlFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace XmlChildren {
@@ -38,6 +39,35 @@ QDomElement topLevelElement(const QDomDocument &doc, const QString &name)
         if (n.isElement() && n.toElement().tagName() == name)
             return n.toElement();
     return {};
+}
+
+bool isStorable(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            return false;
+        if (c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 >= text.size() || !QChar::isLowSurrogate(text.at(i + 1).unicode()))
+                return false;
+            ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+Status unstorableText(const QString &path, const QString &text)
+{
+    QString shown;
+    for (const QChar c : text)
+        shown += c.unicode() < 0x20 ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0')) : QString(c);
+    return Status::failure(QStringLiteral("Cannot write the file \"%1\": the text \"%2\" holds a character that the "
+                                          "file cannot keep.")
+                               .arg(QDir::toNativeSeparators(path), shown));
 }
 
 }

@@ -27,4 +27,11 @@ private:
 // The first top-level element of the given name (not necessarily the first node).
 QDomElement topLevelElement(const QDomDocument &doc, const QString &name);
 
+// False when the text holds a character that an XML file cannot keep (most control characters, lone
+// surrogates): written anyway, it would make the file unreadable or be dropped.
+bool isStorable(const QString &text);
+
+// The failure a writer reports for such a text; nothing is written.
+Status unstorableText(const QString &path, const QString &text);
+
 }

@@ -242,6 +242,26 @@ private slots:
         QVERIFY(!QFileInfo::exists(path));
     }
 
+    void unstorableTextIsRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("control character") << QString("dev\x01");
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800));
+    }
+
+    void unstorableTextIsRefused()
+    {
+        // Written raw it would leave a file that no reader can open again.
+        QFETCH(QString, name);
+        QVERIFY(writeFile(m_path, "old"));
+        ParGenFields f;
+        f.nameOfStation = name;
+        const Status s = ParGen::write(m_path, f);
+        QVERIFY(!s.ok());
+        QVERIFY2(s.error().contains(QDir::toNativeSeparators(m_path)), qPrintable(s.error()));
+        QCOMPARE(readAll(m_path), QByteArray("old"));
+    }
+
     void valueRules_data()
     {
         QTest::addColumn<QString>("field");

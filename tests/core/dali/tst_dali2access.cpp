@@ -195,6 +195,26 @@ private slots:
         }
     }
 
+    void unstorableTextIsRefused()
+    {
+        // A pasted control character would otherwise make the next opening fail, and the next OK
+        // write empty tables over the rules.
+        QVERIFY(writeFile(m_path, "old"));
+        Dali2Rules rules = writtenRules();
+        rules.setAccess[1].Mnemonic = QStringLiteral("bell\x07");
+        const Status s = Dali2Access::write(m_path, rules);
+        QVERIFY(!s.ok());
+        QVERIFY2(s.error().contains(QStringLiteral("bell\\x07")), qPrintable(s.error()));
+        QCOMPARE(readAll(m_path), QByteArray("old"));
+
+        // Rows after the end of the table are not written, so they do not matter.
+        rules = writtenRules();
+        rules.setAccess[3].Mnemonic = QStringLiteral("\x01");
+        rules.functions[3].Mnemonic = QStringLiteral("\x01");
+        QVERIFY(Dali2Access::write(m_path, rules).ok());
+        QCOMPARE(readAll(m_path), readAll(dataPath("dali/DALI2_Access_written.xml")));
+    }
+
     void writeFailureLeavesNothing()
     {
         const QString path = m_dir.filePath(QStringLiteral("missing/DALI2_Access.xml"));
