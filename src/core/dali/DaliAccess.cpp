@@ -115,6 +115,9 @@ QDomDocument toDocument(const DaliDeviceSelection &selection)
 
 Status write(const QString &path, const DaliDeviceSelection &selection)
 {
+    for (const DaliDeviceEntry &d : selection.devices)
+        if (!XmlChildren::isStorable(d.RecallLevel))
+            return XmlChildren::unstorableText(path, d.RecallLevel);
     return XmlFile::save(toDocument(selection), path);
 }
 
