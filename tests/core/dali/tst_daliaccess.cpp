@@ -186,6 +186,12 @@ private slots:
         const QString path = m_dir.filePath(QStringLiteral("missing/DALI_Access.xml"));
         QVERIFY(!DaliAccess::write(path, DaliDeviceSelection()).ok());
         QVERIFY(!QFileInfo::exists(path));
+
+        QVERIFY(writeFile(m_path, "old"));
+        DaliDeviceSelection s;
+        s.devices[9].RecallLevel = QStringLiteral("None\x02");
+        QVERIFY(!DaliAccess::write(m_path, s).ok());
+        QCOMPARE(readAll(m_path), QByteArray("old"));
     }
 
     void dataBlocks()
