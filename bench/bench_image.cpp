@@ -144,7 +144,8 @@ int main(int argc, char *argv[])
                .arg(median(builds), 0, 'f', 3)
                .arg(*std::min_element(builds.begin(), builds.end()), 0, 'f', 3);
 
-    // Where the time goes: the XML parse of each file, each reader on top of it, and the builder's own part.
+    // Where the time goes: the XML parse of each file and each reader on top of it (the builder's own
+    // filling and serialising is what remains of the build).
     const auto readFile = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -157,13 +158,12 @@ int main(int argc, char *argv[])
     const double readDali = timed(100, [&] { (void)DaliAccess::readForImage(daliAccess); });
     const double readParGen = timed(100, [&] { (void)ParGen::readForImage(parGen); });
     out << QStringLiteral("  of which: XML parse DALI2_Access.xml %1 ms, DALI_Access.xml %2 ms; readers DALI2 %3 ms, "
-                          "DALI %4 ms, ParGen %5 ms; builder's own part %6 ms\n")
+                          "DALI %4 ms, ParGen %5 ms\n")
                .arg(parseDali2, 0, 'f', 3)
                .arg(parseDali, 0, 'f', 3)
                .arg(readDali2, 0, 'f', 3)
                .arg(readDali, 0, 'f', 3)
-               .arg(readParGen, 0, 'f', 3)
-               .arg(std::max(0.0, median(builds) - readDali2 - readDali - readParGen), 0, 'f', 3);
+               .arg(readParGen, 0, 'f', 3);
 
     // Whole process, the two programs interleaved so that both see the same machine load.
     QString cli = argc > 1 ? QString::fromLocal8Bit(argv[1]) : qEnvironmentVariable("TESSORA_CLI");
