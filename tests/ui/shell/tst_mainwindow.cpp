@@ -333,6 +333,30 @@ private slots:
         QCOMPARE(QFileInfo(projects() + "/Plant/bin/bank.bin").size(), 10496);
     }
 
+    void profinetXmlWritesTheComposedFile()
+    {
+        QVERIFY(QDir().mkpath(projects() + "/Plant/bin"));
+        QVERIFY(QDir().mkpath(folder() + "/out"));
+        writeSettings("Plant");
+        App app(folder());
+        app.prompts.saveAnswers << folder() + "/out/typed-name.xml";
+        QString composed;
+        app.drive = [&](QDialog *d) -> int {
+            QTest::keyClicks(app.find<QLineEdit>(d, "E_XML_User"), "Hall");
+            QTest::mouseClick(app.find<QPushButton>(d, "Btn_OK"), Qt::LeftButton);
+            composed = app.fileName->Name_File_XML();
+            return d->result();
+        };
+        app.click("Btn_PROFINET_XML");
+        QCOMPARE(app.opened, QList<QDialog *>{app.fileName});
+        QVERIFY(composed.contains("Hall"));
+        QCOMPARE(app.prompts.lastSaveFolder, projects() + "/Plant");
+        // The file takes the composed name in the folder chosen in the save dialog.
+        QVERIFY(app.prompts.errors().isEmpty());
+        QVERIFY(QFileInfo::exists(folder() + "/out/" + composed));
+        QVERIFY(!QFileInfo::exists(folder() + "/out/typed-name.xml"));
+    }
+
     void updateStopsWhenTheImageCannotBeWritten()
     {
         QVERIFY(QDir().mkpath(projects() + "/Plant"));
