@@ -5,7 +5,7 @@
 //   run, target within 2x.
 // Usage: bench_image [TESSORA_CLI]   (default: $TESSORA_CLI, else ../src/tessora-cli beside this program)
 #include "core/comm/ParGen.h"
-#include "core/common/XmlFile.h"
+#include "core/common/XmlTree.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
 #include "core/image/ImageBuilder.h"
@@ -152,8 +152,8 @@ int main(int argc, char *argv[])
     };
     const QByteArray dali2Bytes = readFile(dali2Access);
     const QByteArray daliBytes = readFile(daliAccess);
-    const double parseDali2 = timed(100, [&] { (void)XmlFile::parse(dali2Bytes, dali2Access); });
-    const double parseDali = timed(100, [&] { (void)XmlFile::parse(daliBytes, daliAccess); });
+    const double parseDali2 = timed(100, [&] { (void)XmlTree::parse(dali2Bytes, dali2Access); });
+    const double parseDali = timed(100, [&] { (void)XmlTree::parse(daliBytes, daliAccess); });
     const double readDali2 = timed(100, [&] { (void)Dali2Access::readForImage(dali2Access); });
     const double readDali = timed(100, [&] { (void)DaliAccess::readForImage(daliAccess); });
     const double readParGen = timed(100, [&] { (void)ParGen::readForImage(parGen); });

@@ -1,5 +1,4 @@
 #include "OutputBytes.h"
-#include "core/common/XmlFile.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
 #include "core/dali/XmlChildren.h"
@@ -12,7 +11,7 @@ Result<int> Count_Output_Bytes(const QString &daliAccessPath, const QString &dal
         return ruleBytes;
     // The device file is parsed even when the rules decide, so that a broken one is never declared
     // to the controller as if it were fine.
-    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(daliAccessPath);
+    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(daliAccessPath);
     if (!doc)
         return doc.status();
     if (ruleBytes.value() > 0)
@@ -21,7 +20,7 @@ Result<int> Count_Output_Bytes(const QString &daliAccessPath, const QString &dal
     // No input-device rule gives a position: 8 bytes per selected device.
     int devices = 0;
     if (doc.value()) {
-        const XmlChildren::FirstByName children(XmlFile::firstTopLevelElement(*doc.value()));
+        const XmlChildren::FirstByName children(doc.value()->firstTopLevelElement());
         for (int a = 0; a < DaliDeviceSelection::DeviceCount; ++a)
             devices += children.text(DaliAccess::deviceElementName(a)) == QLatin1String("1") ? 1 : 0;
     }

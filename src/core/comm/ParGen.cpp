@@ -54,7 +54,7 @@ QString keyName(Key key)
 
 Result<RawValues> readRaw(const QString &path)
 {
-    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
     if (!doc)
         return doc.status();
     RawValues raw;
@@ -63,9 +63,9 @@ Result<RawValues> readRaw(const QString &path)
     raw.fileFound = true;
     // The root is whatever comes first: a declaration, a comment or another element there leaves every
     // key missing.
-    QDomElement root = XmlFile::firstTopLevelElement(*doc.value());
-    if (root.tagName() != QLatin1String(RootName))
-        root = QDomElement();
+    const XmlTree::Element *root = doc.value()->firstTopLevelElement();
+    if (root && root->name() != QLatin1String(RootName))
+        root = nullptr;
     const XmlChildren::FirstByName children(root);
     for (int i = 0; i < KeyCount; ++i)
         raw.texts[size_t(i)] = children.text(keyNames().at(i));

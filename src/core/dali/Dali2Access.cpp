@@ -16,17 +16,25 @@ namespace {
 const QString Yes = QStringLiteral("Y");
 const QString No = QStringLiteral("N");
 
-QString attr(const QDomElement &e, const char *name)
+using XmlTree::Element;
+
+QString attr(const Element &e, const char *name)
 {
-    return e.attribute(QString::fromLatin1(name));
+    return e.attribute(QLatin1String(name));
 }
 
-std::optional<QString> optionalAttr(const QDomElement &e, const char *name)
+std::optional<QString> optionalAttr(const Element &e, const char *name)
 {
-    const QString n = QString::fromLatin1(name);
-    if (!e.hasAttribute(n))
-        return std::nullopt;
-    return e.attribute(n);
+    if (const QString *v = e.findAttribute(QLatin1String(name)))
+        return *v;
+    return std::nullopt;
+}
+
+// The child elements of a section, none when the section is missing.
+const std::vector<Element> &rows(const Element *section)
+{
+    static const std::vector<Element> none;
+    return section ? section->children() : none;
 }
 
 template <class T>
@@ -41,19 +49,21 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// The root and the Set Access section, which every reader that needs the rules insists on.
-Result<QDomElement> setAccessSection(const QDomDocument &doc, const QString &path)
+// The root and its Set Access section, which every reader that needs the rules insists on.
+Result<std::pair<const Element *, const Element *>> setAccessSection(const XmlTree::Document &doc,
+                                                                     const QString &path)
 {
-    const QDomElement root = XmlChildren::topLevelElement(doc, QString::fromLatin1(RootName));
-    if (root.isNull())
-        return Result<QDomElement>::failure(
+    using Found = Result<std::pair<const Element *, const Element *>>;
+    const Element *root = doc.topLevelElement(QLatin1String(RootName));
+    if (!root)
+        return Found::failure(
             QStringLiteral("The file \"%1\" has no %2 element.").arg(shown(path), QString::fromLatin1(RootName)));
-    const QDomElement section = root.firstChildElement(QString::fromLatin1(SetAccessSection));
-    if (section.isNull())
-        return Result<QDomElement>::failure(QStringLiteral("The file \"%1\" has no %2 element in %3.")
-                                                .arg(shown(path), QString::fromLatin1(SetAccessSection),
-                                                     QString::fromLatin1(RootName)));
-    return section;
+    const Element *section = root->child(QLatin1String(SetAccessSection));
+    if (!section)
+        return Found::failure(QStringLiteral("The file \"%1\" has no %2 element in %3.")
+                                  .arg(shown(path), QString::fromLatin1(SetAccessSection),
+                                       QString::fromLatin1(RootName)));
+    return std::pair(root, section);
 }
 
 }
@@ -81,19 +91,19 @@ const QStringList &functionAttributes()
 
 Result<Dali2Rules> readForDialog(const QString &path)
 {
-    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
     if (!doc)
         return doc.status();
     Dali2Rules rules;
     if (!doc.value())
         return rules;
-    const QDomElement root = XmlChildren::topLevelElement(*doc.value(), QString::fromLatin1(RootName));
-    if (root.isNull())
+    const Element *root = doc.value()->topLevelElement(QLatin1String(RootName));
+    if (!root)
         return rules;
 
-    const QDomElement functions = root.firstChildElement(QString::fromLatin1(FunctionsSection));
-    for (QDomElement row = functions.firstChildElement();
-         !row.isNull() && rules.functions.size() < MaxFunctionRules; row = row.nextSiblingElement()) {
+    for (const Element &row : rows(root->child(QLatin1String(FunctionsSection)))) {
+        if (rules.functions.size() >= MaxFunctionRules)
+            break;
         FunctionRule f;
         f.Function = attr(row, "Function");
         f.Condition = attr(row, "Condition");
@@ -105,9 +115,9 @@ Result<Dali2Rules> readForDialog(const QString &path)
         rules.functions.append(f);
     }
 
-    const QDomElement setAccess = root.firstChildElement(QString::fromLatin1(SetAccessSection));
-    for (QDomElement row = setAccess.firstChildElement();
-         !row.isNull() && rules.setAccess.size() < MaxSetAccessRules; row = row.nextSiblingElement()) {
+    for (const Element &row : rows(root->child(QLatin1String(SetAccessSection)))) {
+        if (rules.setAccess.size() >= MaxSetAccessRules)
+            break;
         SetAccessRule r;
         r.Enable = optionalAttr(row, "Enable") != No;
         r.DeviceSensor = attr(row, "DeviceSensor");
@@ -128,19 +138,20 @@ Result<Dali2Rules> readForDialog(const QString &path)
 
 Result<Dali2ImageRules> readForImage(const QString &path)
 {
-    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
     if (!doc)
         return doc.status();
     Dali2ImageRules rules;
     if (!doc.value())
         return rules;
     rules.fileFound = true;
-    Result<QDomElement> section = setAccessSection(*doc.value(), path);
-    if (!section)
-        return section.status();
+    const auto found = setAccessSection(*doc.value(), path);
+    if (!found)
+        return found.status();
+    const auto [root, section] = found.value();
 
     int row = 0;
-    for (QDomElement e = section->firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (const Element &e : section->children()) {
         ++row;
         if (optionalAttr(e, "Enable") != Yes)
             continue;
@@ -174,9 +185,7 @@ Result<Dali2ImageRules> readForImage(const QString &path)
         rules.setAccess.append(c);
     }
 
-    const QDomElement root = section->parentNode().toElement();
-    const QDomElement functions = root.firstChildElement(QString::fromLatin1(FunctionsSection));
-    for (QDomElement e = functions.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (const Element &e : rows(root->child(QLatin1String(FunctionsSection)))) {
         FunctionCodes f;
         f.function = quint8(Function_Code(attr(e, "Function")));
         f.condition = quint8(Condition_Code(attr(e, "Condition")));
@@ -191,17 +200,17 @@ Result<Dali2ImageRules> readForImage(const QString &path)
 
 Result<int> readRuleBytes(const QString &path)
 {
-    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
     if (!doc)
         return doc.status();
     if (!doc.value())
         return 0;
-    Result<QDomElement> section = setAccessSection(*doc.value(), path);
-    if (!section)
-        return section.status();
+    const auto found = setAccessSection(*doc.value(), path);
+    if (!found)
+        return found.status();
 
     qint64 highest = 0;
-    for (QDomElement e = section->firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (const Element &e : found->second->children()) {
         // Here a rule without Enable counts as enabled.
         if (optionalAttr(e, "Enable").value_or(Yes) != Yes)
             continue;

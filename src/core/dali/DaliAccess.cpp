@@ -62,7 +62,7 @@ QString checkRecallLevel(const QString &text)
 
 Result<DaliDeviceSelection> read(const QString &path, Reader reader, const DaliDeviceSelection &initial)
 {
-    Result<std::optional<QDomDocument>> doc = XmlChildren::loadIfExists(path);
+    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
     if (!doc)
         return doc.status();
     DaliDeviceSelection s = initial;
@@ -71,7 +71,7 @@ Result<DaliDeviceSelection> read(const QString &path, Reader reader, const DaliD
     if (!doc.value())
         return s;
 
-    const XmlChildren::FirstByName children(XmlFile::firstTopLevelElement(*doc.value()));
+    const XmlChildren::FirstByName children(doc.value()->firstTopLevelElement());
     for (int a = 0; a < DaliDeviceSelection::DeviceCount; ++a) {
         DaliDeviceEntry &d = s.devices[size_t(a)];
         d.Selected = children.text(deviceElementName(a)) == One;

@@ -1,28 +1,29 @@
 #include "XmlChildren.h"
-#include "core/common/XmlFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 namespace XmlChildren {
 
-Result<std::optional<QDomDocument>> loadIfExists(const QString &path)
+Result<std::optional<XmlTree::Document>> loadIfExists(const QString &path)
 {
     if (path.isEmpty() || !QFileInfo::exists(path))
-        return std::optional<QDomDocument>();
-    Result<QDomDocument> doc = XmlFile::load(path);
+        return std::optional<XmlTree::Document>();
+    Result<XmlTree::Document> doc = XmlTree::load(path);
     if (!doc)
         return doc.status();
-    return std::optional<QDomDocument>(doc.value());
+    return std::optional<XmlTree::Document>(std::move(doc.value()));
 }
 
-FirstByName::FirstByName(const QDomElement &root)
+FirstByName::FirstByName(const XmlTree::Element *root)
 {
-    for (QDomElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
-        const QString name = e.tagName();
-        if (!m_first.contains(name))
-            m_first.insert(name, e);
-    }
+    if (!root)
+        return;
+    m_first.reserve(qsizetype(root->children().size()));
+    // Backwards, so that the first of a name is the one that stays.
+    const std::vector<XmlTree::Element> &children = root->children();
+    for (auto e = children.rbegin(); e != children.rend(); ++e)
+        m_first.insert(e->name(), &*e);
 }
 
 std::optional<QString> FirstByName::text(const QString &name) const
@@ -30,15 +31,7 @@ std::optional<QString> FirstByName::text(const QString &name) const
     const auto it = m_first.constFind(name);
     if (it == m_first.constEnd())
         return std::nullopt;
-    return XmlFile::plainText(*it);
-}
-
-QDomElement topLevelElement(const QDomDocument &doc, const QString &name)
-{
-    for (QDomNode n = doc.firstChild(); !n.isNull(); n = n.nextSibling())
-        if (n.isElement() && n.toElement().tagName() == name)
-            return n.toElement();
-    return {};
+    return (*it)->plainText();
 }
 
 bool isStorable(const QString &text)

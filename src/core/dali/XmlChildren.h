@@ -1,7 +1,7 @@
 #pragma once
 #include "core/common/Result.h"
+#include "core/common/XmlTree.h"
 
-#include <QDomDocument>
 #include <QHash>
 #include <QString>
 #include <optional>
@@ -10,22 +10,20 @@
 namespace XmlChildren {
 
 // The document when the file is there, nullopt when it is not; fails when it cannot be read or parsed.
-Result<std::optional<QDomDocument>> loadIfExists(const QString &path);
+Result<std::optional<XmlTree::Document>> loadIfExists(const QString &path);
 
-// The first child element of each name, so that many keys can be looked up in one pass over the root.
+// The first child element of each name, so that many keys can be looked up in one pass over the root
+// (no root: every key is missing).
 class FirstByName {
 public:
-    explicit FirstByName(const QDomElement &root);
-    QDomElement element(const QString &name) const { return m_first.value(name); }
+    explicit FirstByName(const XmlTree::Element *root);
+    const XmlTree::Element *element(const QString &name) const { return m_first.value(name); }
     // The element's text; nullopt when it is missing or holds elements.
     std::optional<QString> text(const QString &name) const;
 
 private:
-    QHash<QString, QDomElement> m_first;
+    QHash<QString, const XmlTree::Element *> m_first;
 };
-
-// The first top-level element of the given name (not necessarily the first node).
-QDomElement topLevelElement(const QDomDocument &doc, const QString &name);
 
 // False when the text holds a character that an XML file cannot keep (most control characters, lone
 // surrogates): written anyway, it would make the file unreadable or be dropped.

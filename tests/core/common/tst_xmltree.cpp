@@ -1,0 +1,205 @@
+#include "core/common/XmlTree.h"
+
+#include <QtTest>
+
+using XmlTree::Element;
+
+namespace {
+
+QByteArray nested(int depth)
+{
+    return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
+}
+
+}
+
+class TestXmlTree : public QObject {
+    Q_OBJECT
+
+private slots:
+    void plainText_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("plain");
+        QTest::addColumn<QString>("text");
+        // Blanks alone are the text (a name of station may be all spaces), whichever way they are written.
+        QTest::newRow("spaces") << QByteArray("<r>  </r>") << true << "  ";
+        QTest::newRow("tab") << QByteArray("<r>\t</r>") << true << "\t";
+        QTest::newRow("character reference") << QByteArray("<r>&#32;</r>") << true << " ";
+        QTest::newRow("no-break space") << QByteArray("<r>\xc2\xa0</r>") << true << QString(QChar(0xA0));
+        QTest::newRow("ideographic space") << QByteArray("<r>&#x3000;</r>") << true << QString(QChar(0x3000));
+        QTest::newRow("line end") << QByteArray("<r>\r\n</r>") << true << "\n";
+        QTest::newRow("blank CDATA") << QByteArray("<r><![CDATA[ ]]></r>") << true << " ";
+        QTest::newRow("empty") << QByteArray("<r/>") << true << "";
+        QTest::newRow("text keeps its blanks") << QByteArray("<r> x </r>") << true << " x ";
+        QTest::newRow("references") << QByteArray("<r>a &amp; b&lt;&#65;&#x42;</r>") << true << "a & b<AB";
+        QTest::newRow("CDATA markup") << QByteArray("<r><![CDATA[<&>]]></r>") << true << "<&>";
+        QTest::newRow("line ends") << QByteArray("<r>a\r\nb\rc</r>") << true << "a\nb\nc";
+        // Beside other content, blank pieces are layout.
+        QTest::newRow("blanks beside a comment") << QByteArray("<r> <!--c--> </r>") << true << "";
+        QTest::newRow("blanks beside an instruction") << QByteArray("<r> <?p?> </r>") << true << "";
+        QTest::newRow("text beside a comment") << QByteArray("<r>a<!--c--> b </r>") << true << "a b ";
+        QTest::newRow("blanks beside CDATA") << QByteArray("<r> <![CDATA[ ]]> </r>") << true << " ";
+        QTest::newRow("blanks beside empty CDATA") << QByteArray("<r> <![CDATA[]]> </r>") << true << "";
+        QTest::newRow("unresolved reference")
+            << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r>a&x;b</r>") << true << "ab";
+        QTest::newRow("child element") << QByteArray("<r>x<a>y</a></r>") << false << "";
+        QTest::newRow("empty child element") << QByteArray("<r><a/></r>") << false << "";
+    }
+
+    void plainText()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, plain);
+        QFETCH(QString, text);
+        const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        const std::optional<QString> t = doc->root().plainText();
+        QCOMPARE(t.has_value(), plain);
+        if (plain)
+            QCOMPARE(*t, text);
+    }
+
+    void children()
+    {
+        const Result<XmlTree::Document> doc = XmlTree::parse(
+            "<r>\n <a><b>  </b><c>x</c></a>\n <d> </d><a>second</a><e><f/></e></r>", QStringLiteral("t.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        const Element &r = doc->root();
+        QCOMPARE(r.name(), QStringLiteral("r"));
+        // Blanks between elements are no part of anything.
+        QCOMPARE(r.text(), QString());
+        QCOMPARE(r.children().size(), size_t(4));
+        QStringList names;
+        for (const Element &e : r.children())
+            names << e.name();
+        QCOMPARE(names, (QStringList{"a", "d", "a", "e"}));
+        // The first of a name, not a later one.
+        const Element *a = r.child(QLatin1String("a"));
+        QVERIFY(a);
+        QCOMPARE(a->children().size(), size_t(2));
+        QCOMPARE(a->child(QStringView(u"b"))->plainText(), QString("  "));
+        QVERIFY(!r.child(QLatin1String("b")));
+        QVERIFY(r.child(QLatin1String("e"))->hasChildElements());
+        QVERIFY(!r.child(QLatin1String("d"))->hasChildElements());
+    }
+
+    void attributes()
+    {
+        const Result<XmlTree::Document> doc = XmlTree::parse(
+            "<!DOCTYPE r [<!ATTLIST r d CDATA \"default\">]><r b=\"1\" a=\"&amp;&#32;&lt;&quot;\" e=\"\" x:c=\"x\ty\nz\"/>",
+            QStringLiteral("t.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        const Element &r = doc->root();
+        QStringList names;
+        QStringList values;
+        for (const XmlTree::Attribute &a : r.attributes()) {
+            names << a.name;
+            values << a.value;
+        }
+        // The file's order, then the declared defaults; blanks in a value become spaces.
+        QCOMPARE(names, (QStringList{"b", "a", "e", "x:c", "d"}));
+        QCOMPARE(values, (QStringList{"1", "& <\"", "", "x y z", "default"}));
+        QCOMPARE(r.attribute(QLatin1String("a")), QStringLiteral("& <\""));
+        // An empty value is there; a missing one is not.
+        QVERIFY(r.findAttribute(QLatin1String("e")));
+        QVERIFY(!r.findAttribute(QLatin1String("f")));
+        QVERIFY(!r.findAttribute(QStringView(u"c")));
+        QCOMPARE(r.attribute(QLatin1String("f")), QString());
+    }
+
+    void firstNode_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("element") << QByteArray("<r/>") << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf<r/>") << true;
+        QTest::newRow("blanks") << QByteArray("\n <r/>") << true;
+        QTest::newRow("document type") << QByteArray("<!DOCTYPE r>\n<r/>") << true;
+        QTest::newRow("comment after the root") << QByteArray("<r/><!--c-->") << true;
+        QTest::newRow("XML declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>") << false;
+        QTest::newRow("declaration and document type") << QByteArray("<?xml version='1.0'?><!DOCTYPE r><r/>") << false;
+        QTest::newRow("comment") << QByteArray("<!--c--><r/>") << false;
+        QTest::newRow("processing instruction") << QByteArray("<?p x?><r/>") << false;
+        QTest::newRow("document type, then comment") << QByteArray("<!DOCTYPE r><!--c--><r/>") << false;
+    }
+
+    void firstNode()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, usable);
+        const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        QCOMPARE(doc->firstTopLevelElement() != nullptr, usable);
+        if (usable)
+            QCOMPARE(doc->firstTopLevelElement()->name(), QStringLiteral("r"));
+        // The one top-level element is found by name wherever it stands.
+        QVERIFY(doc->topLevelElement(QLatin1String("r")));
+        QVERIFY(!doc->topLevelElement(QLatin1String("a")));
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");
+        const QString invalid = QStringLiteral("The file \"t.xml\" is not valid XML ");
+        const QString refused = QStringLiteral("The file \"t.xml\" is not accepted as XML: ");
+        QTest::newRow("mismatched tags") << QByteArray("<r>\n<a></b></r>")
+                                         << invalid + "(line 2, column 7): Opening and ending tag mismatch.";
+        QTest::newRow("empty") << QByteArray() << invalid + "(line 1, column 0): Premature end of document.";
+        QTest::newRow("two roots") << QByteArray("<r/><r/>") << invalid + "(line 1, column 8): Extra content at end of document.";
+        QTest::newRow("undeclared entity") << QByteArray("<r>&x;</r>") << invalid + "(line 1, column 6): Entity 'x' not declared.";
+        QTest::newRow("two document types")
+            << QByteArray("<!DOCTYPE r><!DOCTYPE r><r/>") << invalid + "(line 1, column 24): Multiple DTD sections are not allowed";
+        QTest::newRow("document type after the root") << QByteArray("<r/><!DOCTYPE r>") << invalid + "(line 1, column 16): Unexpected token";
+        // The first reason in the file is the one given.
+        QTest::newRow("two document types, then truncated")
+            << QByteArray("<!DOCTYPE r><!DOCTYPE r><r>") << invalid + "(line 1, column 27): Premature end of document.";
+        QTest::newRow("257 levels") << nested(257) << refused + "elements are nested more than 256 levels deep";
+        QTest::newRow("too deep, then broken") << nested(300) + "</x>" << refused + "elements are nested more than 256 levels deep";
+        QTest::newRow("internal entity") << QByteArray("<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>")
+                                         << refused + "entity declarations are not accepted";
+        QTest::newRow("unused parameter entity") << QByteArray("<!DOCTYPE r [<!ENTITY % p \"x\">]><r/>")
+                                                 << refused + "entity declarations are not accepted";
+        QTest::newRow("entity after the root") << QByteArray("<r/><!DOCTYPE r [<!ENTITY e \"x\">]>")
+                                               << refused + "entity declarations are not accepted";
+    }
+
+    void refused()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
+        QVERIFY(!doc.ok());
+        QCOMPARE(doc.error(), message);
+    }
+
+    void accepted_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("256 levels") << nested(256);
+        QTest::newRow("document type without entities") << QByteArray("<!DOCTYPE r [<!ELEMENT r ANY>]><r/>");
+        QTest::newRow("notation") << QByteArray("<!DOCTYPE r [<!NOTATION n SYSTEM \"n\">]><r/>");
+        QTest::newRow("prefix without namespace") << QByteArray("<x:r x:a=\"1\"/>");
+    }
+
+    void accepted()
+    {
+        QFETCH(QByteArray, content);
+        const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+    }
+
+    void loadNamesTheFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("missing.xml"));
+        const Result<XmlTree::Document> doc = XmlTree::load(path);
+        QVERIFY(!doc.ok());
+        QVERIFY2(doc.error().startsWith(QStringLiteral("Cannot read the file \"%1\"").arg(QDir::toNativeSeparators(path))),
+                 qPrintable(doc.error()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXmlTree)
+#include "tst_xmltree.moc"
