@@ -60,6 +60,32 @@ private slots:
             QCOMPARE(*t, text);
     }
 
+    void blankOnlyTextIsKept()
+    {
+        const Result<XmlTree::Document> doc = XmlTree::parse(
+            "<r>\n <a><b>  </b><c>x</c></a>\n <d> </d><e><f/><g>\t</g><h>&#32;</h><j>\xc2\xa0</j></e><i><![CDATA[ ]]></i></r>",
+            QStringLiteral("t.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        const Element *r = doc->firstTopLevelElement();
+        QVERIFY(r);
+        const Element *a = r->child(QLatin1String("a"));
+        const Element *e = r->child(QLatin1String("e"));
+        QVERIFY(a && e);
+        QCOMPARE(a->child(QLatin1String("b"))->plainText(), QString("  "));
+        QCOMPARE(a->child(QLatin1String("c"))->plainText(), QString("x"));
+        QCOMPARE(r->child(QLatin1String("d"))->plainText(), QString(" "));
+        QCOMPARE(e->child(QLatin1String("f"))->plainText(), QString(""));
+        QCOMPARE(e->child(QLatin1String("g"))->plainText(), QString("\t"));
+        QCOMPARE(e->child(QLatin1String("h"))->plainText(), QString(" "));
+        QCOMPARE(e->child(QLatin1String("j"))->plainText(), QString(QChar(0xA0)));
+        QCOMPARE(r->child(QLatin1String("i"))->plainText(), QString(" "));
+        // Blanks between elements stay insignificant.
+        QCOMPARE(r->children().size(), size_t(4));
+        QCOMPARE(r->text(), QString());
+        QCOMPARE(a->children().size(), size_t(2));
+        QCOMPARE(a->text(), QString());
+    }
+
     void children()
     {
         const Result<XmlTree::Document> doc = XmlTree::parse(

@@ -1,5 +1,5 @@
 #include "core/update/UpdateJob.h"
-#include "core/common/XmlFile.h"
+#include "core/common/XmlTree.h"
 
 #include "ProductSettings.h"
 #include "TestSupport.h"
@@ -10,6 +10,20 @@
 
 class TestUpdateJob : public QObject {
     Q_OBJECT
+
+    static std::optional<QString> textOf(const XmlTree::Element *parent, const char *name)
+    {
+        const XmlTree::Element *e = parent ? parent->child(QLatin1String(name)) : nullptr;
+        return e ? e->plainText() : std::nullopt;
+    }
+
+    static int countNamed(const XmlTree::Element &parent, const QString &name)
+    {
+        int n = 0;
+        for (const XmlTree::Element &e : parent.children())
+            n += (e.name() == name ? 1 : 0) + countNamed(e, name);
+        return n;
+    }
 
     static UpdateJob jobIn(const QTemporaryDir &dir, int option, bool readBack)
     {
@@ -69,11 +83,12 @@ private slots:
         job.deviceAddress = address;
         QVERIFY(Compile_XML_Parameter(job, dir.path()).ok());
 
-        const auto doc = XmlFile::load(dir.filePath("Ethernet_Update.xml"));
+        const auto doc = XmlTree::load(dir.filePath("Ethernet_Update.xml"));
         QVERIFY2(doc.ok(), qPrintable(doc.error()));
-        const QDomElement root = XmlFile::firstTopLevelElement(*doc);
-        QCOMPARE(root.tagName(), QStringLiteral("Ethernet_Update"));
-        QCOMPARE(XmlFile::plainText(XmlFile::child(root, "IP_Address_Dev")).value_or("<missing>"), address);
+        const XmlTree::Element *root = doc->firstTopLevelElement();
+        QVERIFY(root);
+        QCOMPARE(root->name(), QStringLiteral("Ethernet_Update"));
+        QCOMPARE(textOf(root, "IP_Address_Dev").value_or("<missing>"), address);
     }
 
     void replacesEarlierJob()
@@ -83,13 +98,19 @@ private slots:
         QVERIFY(Compile_XML_Parameter(jobIn(dir, 0, true), dir.path()).ok());
         QVERIFY(Compile_XML_Parameter(jobIn(dir, 2, false), dir.path()).ok());
 
-        const auto doc = XmlFile::load(path);
+        const auto doc = XmlTree::load(path);
         QVERIFY(doc.ok());
-        const QDomElement operations = XmlFile::child(XmlFile::firstTopLevelElement(*doc), "Operations");
-        QCOMPARE(operations.elementsByTagName("Operation").size(), 1);
-        QCOMPARE(doc->childNodes().size(), 1);
-        QCOMPARE(XmlFile::plainText(XmlFile::child(operations.firstChildElement(), "Ope_Read_Back")).value_or(""),
-                 QStringLiteral("0"));
+        const XmlTree::Element *root = doc->firstTopLevelElement();
+        QVERIFY(root);
+        const XmlTree::Element *operations = root->child(QLatin1String("Operations"));
+        QVERIFY(operations);
+        QCOMPARE(countNamed(*operations, "Operation"), 1);
+        // The root is the file's only node: nothing before it (checked above), nothing after it.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().trimmed().endsWith("</Ethernet_Update>"));
+        QVERIFY(!operations->children().empty());
+        QCOMPARE(textOf(&operations->children().front(), "Ope_Read_Back").value_or(""), QStringLiteral("0"));
     }
 
     void unwritableFolderReportsTheError()
