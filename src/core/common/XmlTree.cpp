@@ -29,7 +29,8 @@ const Element *firstChild(const std::vector<Element> &children, Name name)
 // Names repeat from row to row; sharing the one copy saves an allocation per element and attribute.
 class NamePool {
 public:
-    QString get(QStringView name)
+    template <class View>
+    QString get(View name)
     {
         for (const QString &n : m_names)
             if (n == name)
@@ -87,6 +88,8 @@ const Element *Document::topLevelElement(QLatin1String name) const
 class Builder {
 public:
     static Result<Document> parse(const QByteArray &bytes, const QString &path);
+    static Result<Document> parseStreamed(const QByteArray &bytes, const QString &path);
+    static std::optional<Document> parsePlain(const QByteArray &bytes);
 
 private:
     // An element being read, with what decides its text.
@@ -95,9 +98,210 @@ private:
         QString blanks;      // blank pieces, which count only when nothing else is there
         bool other = false;  // text, a child element, comment, processing instruction or entity reference
     };
+
+    // Ends the innermost element: into its parent, or as the root.
+    static void close(std::vector<Open> &open, Document &doc)
+    {
+        Open &o = open.back();
+        // Blanks beside other content are layout; an element of blanks alone keeps them (a name of
+        // station may be all spaces).
+        if (!o.other)
+            o.element.m_text = std::move(o.blanks);
+        if (open.size() == 1) {
+            doc.m_root = std::move(o.element);
+            open.pop_back();
+        } else {
+            Element done = std::move(o.element);
+            open.pop_back();
+            open.back().element.m_children.push_back(std::move(done));
+        }
+    }
 };
 
 Result<Document> Builder::parse(const QByteArray &bytes, const QString &path)
+{
+    if (std::optional<Document> doc = parsePlain(bytes))
+        return std::move(*doc);
+    return parseStreamed(bytes, path);
+}
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n';
+}
+
+bool isNameStart(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+
+bool isNameChar(char c)
+{
+    return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+}
+
+}
+
+// The files our writers produce are plain: ASCII without carriage returns, no declaration, document
+// type, references, CDATA sections or processing instructions, prefixes or comments before the root.
+// Those are read here directly, several times faster than through the general reader. Anything
+// outside that, anything not well-formed and anything nested too deeply gives nullopt, and the general
+// reader then reads the file (and gives the reason it is refused), so the result is the same either way.
+std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
+{
+    const char *const s = bytes.constData();
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = s[i];
+        if ((c < 0x20 || c > 0x7E) && c != '\t' && c != '\n')
+            return std::nullopt;
+    }
+    if (n < 2 || s[0] != '<' || !isNameStart(s[1]))
+        return std::nullopt;
+
+    Document doc;
+    doc.m_rootIsFirstNode = true;
+    std::vector<Open> open;
+    open.reserve(16);
+    NamePool names;
+    bool rootDone = false;
+    const auto name = [&](qsizetype &i) {
+        const qsizetype start = i;
+        while (i < n && isNameChar(s[i]))
+            ++i;
+        return QLatin1String(s + start, i - start);
+    };
+    const auto skipBlanks = [&](qsizetype &i) {
+        const qsizetype start = i;
+        while (i < n && isBlank(s[i]))
+            ++i;
+        return i > start;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+        if (s[i] != '<') {
+            const qsizetype start = i;
+            bool blank = true;
+            for (; i < n && s[i] != '<'; ++i) {
+                if (s[i] == '&' || (s[i] == '>' && i >= start + 2 && s[i - 1] == ']' && s[i - 2] == ']'))
+                    return std::nullopt;
+                blank = blank && isBlank(s[i]);
+            }
+            if (open.empty()) {
+                if (!blank)
+                    return std::nullopt;
+                continue;
+            }
+            if (i == n)
+                return std::nullopt;
+            Open &o = open.back();
+            const QLatin1String text(s + start, i - start);
+            if (blank) {
+                o.blanks += text;
+            } else {
+                o.element.m_text += text;
+                o.other = true;
+            }
+            continue;
+        }
+        if (i + 1 >= n)
+            return std::nullopt;
+        const char next = s[i + 1];
+        if (next == '!') {
+            // A comment: no "--" inside, none at its end.
+            if (open.empty() && !rootDone)
+                return std::nullopt;
+            if (i + 4 > n || s[i + 2] != '-' || s[i + 3] != '-')
+                return std::nullopt;
+            const qsizetype dashes = bytes.indexOf("--", i + 4);
+            if (dashes < 0 || dashes + 2 >= n || s[dashes + 2] != '>')
+                return std::nullopt;
+            if (!open.empty())
+                open.back().other = true;
+            i = dashes + 3;
+            continue;
+        }
+        if (next == '/') {
+            if (open.empty())
+                return std::nullopt;
+            i += 2;
+            if (name(i) != open.back().element.m_name)
+                return std::nullopt;
+            skipBlanks(i);
+            if (i >= n || s[i] != '>')
+                return std::nullopt;
+            ++i;
+            close(open, doc);
+            rootDone = open.empty();
+            continue;
+        }
+        if (!isNameStart(next) || rootDone || open.size() >= size_t(MaxDepth))
+            return std::nullopt;
+        if (!open.empty())
+            open.back().other = true;
+        ++i;
+        open.emplace_back();
+        Element &e = open.back().element;
+        e.m_name = names.get(name(i));
+        bool empty = false;
+        for (;;) {
+            const bool spaced = skipBlanks(i);
+            if (i >= n)
+                return std::nullopt;
+            if (s[i] == '>') {
+                ++i;
+                break;
+            }
+            if (s[i] == '/') {
+                if (i + 1 >= n || s[i + 1] != '>')
+                    return std::nullopt;
+                i += 2;
+                empty = true;
+                break;
+            }
+            if (!spaced || !isNameStart(s[i]))
+                return std::nullopt;
+            const QLatin1String attributeName = name(i);
+            skipBlanks(i);
+            if (i >= n || s[i] != '=')
+                return std::nullopt;
+            ++i;
+            skipBlanks(i);
+            if (i >= n || (s[i] != '"' && s[i] != '\''))
+                return std::nullopt;
+            const char quote = s[i++];
+            const qsizetype start = i;
+            bool normalise = false;
+            for (; i < n && s[i] != quote; ++i) {
+                if (s[i] == '<' || s[i] == '&')
+                    return std::nullopt;
+                normalise = normalise || s[i] == '\t' || s[i] == '\n';
+            }
+            if (i >= n)
+                return std::nullopt;
+            for (const Attribute &a : e.m_attributes)
+                if (a.name == attributeName)
+                    return std::nullopt;
+            QString value = QString::fromLatin1(s + start, i - start);
+            ++i;
+            // Tabs and line ends in a value read as spaces.
+            if (normalise)
+                value.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            e.m_attributes.push_back(Attribute{names.get(attributeName), std::move(value)});
+        }
+        if (empty) {
+            close(open, doc);
+            rootDone = open.empty();
+        }
+    }
+    if (!rootDone)
+        return std::nullopt;
+    return doc;
+}
+
+Result<Document> Builder::parseStreamed(const QByteArray &bytes, const QString &path)
 {
     const auto refused = [&](const QString &why) {
         return Result<Document>::failure(
@@ -162,22 +366,9 @@ Result<Document> Builder::parse(const QByteArray &bytes, const QString &path)
                 e.m_attributes.push_back(Attribute{names.get(a.qualifiedName()), a.value().toString()});
             break;
         }
-        case QXmlStreamReader::EndElement: {
-            Open &o = open.back();
-            // Blanks beside other content are layout; an element of blanks alone keeps them (a name of
-            // station may be all spaces).
-            if (!o.other)
-                o.element.m_text = std::move(o.blanks);
-            if (open.size() == 1) {
-                doc.m_root = std::move(o.element);
-                open.pop_back();
-            } else {
-                Element done = std::move(o.element);
-                open.pop_back();
-                open.back().element.m_children.push_back(std::move(done));
-            }
+        case QXmlStreamReader::EndElement:
+            close(open, doc);
             break;
-        }
         case QXmlStreamReader::Characters:
             if (!open.empty()) {
                 Open &o = open.back();
@@ -223,6 +414,11 @@ Result<Document> Builder::parse(const QByteArray &bytes, const QString &path)
 Result<Document> parse(const QByteArray &bytes, const QString &pathForMessages)
 {
     return Builder::parse(bytes, pathForMessages);
+}
+
+Result<Document> parseWithReader(const QByteArray &bytes, const QString &pathForMessages)
+{
+    return Builder::parseStreamed(bytes, pathForMessages);
 }
 
 Result<Document> load(const QString &path)

@@ -69,6 +69,9 @@ private:
 Result<Document> load(const QString &path);
 Result<Document> parse(const QByteArray &bytes, const QString &pathForMessages);
 
+// Always through the general stream reader, never the shortcut for plain files; parse gives the same.
+Result<Document> parseWithReader(const QByteArray &bytes, const QString &pathForMessages);
+
 inline constexpr int MaxDepth = 256;
 
 }
