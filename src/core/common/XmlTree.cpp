@@ -3,16 +3,24 @@
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <array>
 
 namespace XmlTree {
 
 namespace {
 
+// The size first: most names differ in it, and comparing it costs nothing.
+template <class Name>
+bool sameName(const QString &a, Name b)
+{
+    return a.size() == b.size() && a == b;
+}
+
 template <class Name>
 const QString *findIn(const std::vector<Attribute> &attributes, Name name)
 {
     for (const Attribute &a : attributes)
-        if (a.name == name)
+        if (sameName(a.name, name))
             return &a.value;
     return nullptr;
 }
@@ -21,28 +29,33 @@ template <class Name>
 const Element *firstChild(const std::vector<Element> &children, Name name)
 {
     for (const Element &e : children)
-        if (e.name() == name)
+        if (sameName(e.name(), name))
             return &e;
     return nullptr;
 }
 
 // Names repeat from row to row; sharing the one copy saves an allocation per element and attribute.
+// A small table by a hash of the name: a file of many different names costs a hash each, not a search.
 class NamePool {
 public:
     template <class View>
     QString get(View name)
     {
-        for (const QString &n : m_names)
-            if (n == name)
-                return n;
-        QString n = name.toString();
-        if (m_names.size() < 64)
-            m_names.push_back(n);
-        return n;
+        quint32 h = 2166136261u;
+        for (const auto c : name)
+            h = (h ^ quint32(toUnit(c))) * 16777619u;
+        QString &slot = m_slots[h % Slots];
+        if (!sameName(slot, name))
+            slot = name.toString();
+        return slot;
     }
 
 private:
-    std::vector<QString> m_names;
+    static char16_t toUnit(char c) { return char16_t(uchar(c)); }
+    static char16_t toUnit(QLatin1Char c) { return c.unicode(); }
+    static char16_t toUnit(QChar c) { return c.unicode(); }
+    static constexpr quint32 Slots = 251;
+    std::array<QString, Slots> m_slots;
 };
 
 }
@@ -127,19 +140,45 @@ Result<Document> Builder::parse(const QByteArray &bytes, const QString &path)
 
 namespace {
 
+// What each byte may be in a plain file, looked up rather than computed: these run for every byte.
+enum ByteClass : quint8 { Plain = 1, Blank = 2, NameStart = 4, NameChar = 8 };
+
+constexpr std::array<quint8, 256> byteClasses()
+{
+    std::array<quint8, 256> t{};
+    for (int c = 0x20; c < 0x7F; ++c)
+        t[size_t(c)] = Plain;
+    for (const char c : {' ', '\t', '\n'})
+        t[size_t(c)] = Plain | Blank;
+    for (int c = 0; c < 256; ++c) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+            t[size_t(c)] |= NameStart | NameChar;
+        if ((c >= '0' && c <= '9') || c == '.' || c == '-')
+            t[size_t(c)] |= NameChar;
+    }
+    return t;
+}
+
+constexpr std::array<quint8, 256> ByteClasses = byteClasses();
+
+bool is(char c, ByteClass k)
+{
+    return ByteClasses[uchar(c)] & k;
+}
+
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n';
+    return is(c, Blank);
 }
 
 bool isNameStart(char c)
 {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    return is(c, NameStart);
 }
 
 bool isNameChar(char c)
 {
-    return isNameStart(c) || (c >= '0' && c <= '9') || c == '.' || c == '-';
+    return is(c, NameChar);
 }
 
 }
@@ -153,11 +192,9 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
 {
     const char *const s = bytes.constData();
     const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = s[i];
-        if ((c < 0x20 || c > 0x7E) && c != '\t' && c != '\n')
+    for (qsizetype i = 0; i < n; ++i)
+        if (!is(s[i], Plain))
             return std::nullopt;
-    }
     if (n < 2 || s[0] != '<' || !isNameStart(s[1]))
         return std::nullopt;
 
@@ -282,13 +319,15 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
             if (i >= n)
                 return std::nullopt;
             for (const Attribute &a : e.m_attributes)
-                if (a.name == attributeName)
+                if (sameName(a.name, attributeName))
                     return std::nullopt;
             QString value = QString::fromLatin1(s + start, i - start);
             ++i;
             // Tabs and line ends in a value read as spaces.
             if (normalise)
                 value.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (e.m_attributes.empty())
+                e.m_attributes.reserve(12);
             e.m_attributes.push_back(Attribute{names.get(attributeName), std::move(value)});
         }
         if (empty) {
