@@ -33,24 +33,51 @@ const QString One = QStringLiteral("1");
 const QString Zero = QStringLiteral("0");
 }
 
+namespace {
+
+// The 4 x 64 names are looked up on every read; made once, they are shared instead of rebuilt.
+enum NameKind { Device, MinMax, RecallLevel, DimmingMode };
+
+QString composedName(int address, NameKind kind)
+{
+    static const char *const suffixes[] = {"", "_MIN_MAN_VALUE", "_RECALL_LEVEL", "_DIMMING_MODE"};
+    return QStringLiteral("DALI_ID_DEVICE_") + QString::number(address) + QLatin1String(suffixes[kind]);
+}
+
+QString elementName(int address, NameKind kind)
+{
+    static const auto names = [] {
+        std::array<std::array<QString, 4>, DaliDeviceSelection::DeviceCount> n;
+        for (int a = 0; a < DaliDeviceSelection::DeviceCount; ++a)
+            for (int k = Device; k <= DimmingMode; ++k)
+                n[size_t(a)][size_t(k)] = composedName(a, NameKind(k));
+        return n;
+    }();
+    if (address < 0 || address >= DaliDeviceSelection::DeviceCount)
+        return composedName(address, kind);
+    return names[size_t(address)][size_t(kind)];
+}
+
+}
+
 QString deviceElementName(int address)
 {
-    return QStringLiteral("DALI_ID_DEVICE_") + QString::number(address);
+    return elementName(address, Device);
 }
 
 QString minMaxElementName(int address)
 {
-    return deviceElementName(address) + QStringLiteral("_MIN_MAN_VALUE");
+    return elementName(address, MinMax);
 }
 
 QString recallLevelElementName(int address)
 {
-    return deviceElementName(address) + QStringLiteral("_RECALL_LEVEL");
+    return elementName(address, RecallLevel);
 }
 
 QString dimmingModeElementName(int address)
 {
-    return deviceElementName(address) + QStringLiteral("_DIMMING_MODE");
+    return elementName(address, DimmingMode);
 }
 
 QString checkRecallLevel(const QString &text)
