@@ -16,6 +16,19 @@ bool sameName(const QString &a, Name b)
     return a.size() == b.size() && a == b;
 }
 
+// Our names are short and ASCII: compared in place, without a call.
+bool sameName(const QString &a, QLatin1String b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar *u = a.constData();
+    const char *l = b.data();
+    for (qsizetype i = 0; i < b.size(); ++i)
+        if (u[i].unicode() != uchar(l[i]))
+            return false;
+    return true;
+}
+
 template <class Name>
 const QString *findIn(const std::vector<Attribute> &attributes, Name name)
 {
@@ -281,7 +294,12 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
         ++i;
         open.emplace_back();
         Element &e = open.back().element;
-        e.m_name = names.get(name(i));
+        // Rows repeat their neighbour's names in the same order: that copy is tried first.
+        const Element *sibling = nullptr;
+        if (open.size() > 1 && !open[open.size() - 2].element.m_children.empty())
+            sibling = &open[open.size() - 2].element.m_children.back();
+        const QLatin1String elementName = name(i);
+        e.m_name = sibling && sameName(sibling->m_name, elementName) ? sibling->m_name : names.get(elementName);
         bool empty = false;
         for (;;) {
             const bool spaced = skipBlanks(i);
@@ -328,7 +346,11 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
                 value.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
             if (e.m_attributes.empty())
                 e.m_attributes.reserve(12);
-            e.m_attributes.push_back(Attribute{names.get(attributeName), std::move(value)});
+            const size_t k = e.m_attributes.size();
+            const bool asSibling = sibling && k < sibling->m_attributes.size()
+                && sameName(sibling->m_attributes[k].name, attributeName);
+            e.m_attributes.push_back(
+                Attribute{asSibling ? sibling->m_attributes[k].name : names.get(attributeName), std::move(value)});
         }
         if (empty) {
             close(open, doc);
