@@ -30,12 +30,12 @@ bool sameName(const QString &a, QLatin1String b)
 }
 
 template <class Name>
-const QString *findIn(const std::vector<Attribute> &attributes, Name name)
+std::optional<QStringView> findIn(const std::vector<Attribute> &attributes, Name name)
 {
     for (const Attribute &a : attributes)
         if (sameName(a.name, name))
-            return &a.value;
-    return nullptr;
+            return a.value;
+    return std::nullopt;
 }
 
 template <class Name>
@@ -73,20 +73,20 @@ private:
 
 }
 
-const QString *Element::findAttribute(QLatin1String name) const
+std::optional<QStringView> Element::findAttribute(QLatin1String name) const
 {
     return findIn(m_attributes, name);
 }
 
-const QString *Element::findAttribute(QStringView name) const
+std::optional<QStringView> Element::findAttribute(QStringView name) const
 {
     return findIn(m_attributes, name);
 }
 
 QString Element::attribute(QLatin1String name) const
 {
-    const QString *v = findAttribute(name);
-    return v ? *v : QString();
+    const std::optional<QStringView> v = findAttribute(name);
+    return v ? v->toString() : QString();
 }
 
 const Element *Element::child(QLatin1String name) const
@@ -213,6 +213,9 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
 
     Document doc;
     doc.m_rootIsFirstNode = true;
+    // One text for the whole file: the values are views into it, not a text each.
+    doc.m_source = QString::fromLatin1(bytes);
+    const QChar *const text = doc.m_source.constData();
     std::vector<Open> open;
     open.reserve(16);
     NamePool names;
@@ -339,18 +342,21 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
             for (const Attribute &a : e.m_attributes)
                 if (sameName(a.name, attributeName))
                     return std::nullopt;
-            QString value = QString::fromLatin1(s + start, i - start);
+            QStringView value(text + start, i - start);
             ++i;
             // Tabs and line ends in a value read as spaces.
-            if (normalise)
-                value.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (normalise) {
+                doc.m_values.push_back(
+                    value.toString().replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+                value = doc.m_values.back();
+            }
             if (e.m_attributes.empty())
                 e.m_attributes.reserve(12);
             const size_t k = e.m_attributes.size();
             const bool asSibling = sibling && k < sibling->m_attributes.size()
                 && sameName(sibling->m_attributes[k].name, attributeName);
             e.m_attributes.push_back(
-                Attribute{asSibling ? sibling->m_attributes[k].name : names.get(attributeName), std::move(value)});
+                Attribute{asSibling ? sibling->m_attributes[k].name : names.get(attributeName), value});
         }
         if (empty) {
             close(open, doc);
@@ -423,8 +429,10 @@ Result<Document> Builder::parseStreamed(const QByteArray &bytes, const QString &
             e.m_name = names.get(reader.qualifiedName());
             const QXmlStreamAttributes attributes = reader.attributes();
             e.m_attributes.reserve(size_t(attributes.size()));
-            for (const QXmlStreamAttribute &a : attributes)
-                e.m_attributes.push_back(Attribute{names.get(a.qualifiedName()), a.value().toString()});
+            for (const QXmlStreamAttribute &a : attributes) {
+                doc.m_values.push_back(a.value().toString());
+                e.m_attributes.push_back(Attribute{names.get(a.qualifiedName()), doc.m_values.back()});
+            }
             break;
         }
         case QXmlStreamReader::EndElement:

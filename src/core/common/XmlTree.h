@@ -12,8 +12,8 @@
 namespace XmlTree {
 
 struct Attribute {
-    QString name;   // as written, prefix included: names are not resolved against namespaces
-    QString value;
+    QString name;       // as written, prefix included: names are not resolved against namespaces
+    QStringView value;  // kept by the document: valid as long as the document (or a copy of it) is
 };
 
 class Element {
@@ -22,10 +22,10 @@ public:
 
     // In the order of the file; defaults declared in the document type come after them.
     const std::vector<Attribute> &attributes() const { return m_attributes; }
-    // The value, or nullptr when the element has no such attribute.
-    const QString *findAttribute(QLatin1String name) const;
-    const QString *findAttribute(QStringView name) const;
-    // The value, or an empty text when the attribute is missing.
+    // The value, or nullopt when the element has no such attribute. Kept by the document.
+    std::optional<QStringView> findAttribute(QLatin1String name) const;
+    std::optional<QStringView> findAttribute(QStringView name) const;
+    // A copy of the value, or an empty text when the attribute is missing.
     QString attribute(QLatin1String name) const;
 
     const std::vector<Element> &children() const { return m_children; }
@@ -62,6 +62,9 @@ private:
     friend class Builder;
     Element m_root;
     bool m_rootIsFirstNode = false;
+    // Where the attribute values are: a plain file's whole text, or a text per value.
+    QString m_source;
+    std::vector<QString> m_values;
 };
 
 // Parses a whole file. Fails with a readable message when the file cannot be read, is not well-formed,

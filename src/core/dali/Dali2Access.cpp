@@ -25,9 +25,15 @@ QString attr(const Element &e, const char *name)
 
 std::optional<QString> optionalAttr(const Element &e, const char *name)
 {
-    if (const QString *v = e.findAttribute(QLatin1String(name)))
-        return *v;
+    if (const std::optional<QStringView> v = e.findAttribute(QLatin1String(name)))
+        return v->toString();
     return std::nullopt;
+}
+
+// For a value that is only compared: no copy.
+std::optional<QStringView> attrView(const Element &e, const char *name)
+{
+    return e.findAttribute(QLatin1String(name));
 }
 
 // The child elements of a section, none when the section is missing.
@@ -119,7 +125,7 @@ Result<Dali2Rules> readForDialog(const QString &path)
         if (rules.setAccess.size() >= MaxSetAccessRules)
             break;
         SetAccessRule r;
-        r.Enable = optionalAttr(row, "Enable") != No;
+        r.Enable = attrView(row, "Enable") != No;
         r.DeviceSensor = attr(row, "DeviceSensor");
         r.Type = attr(row, "Type");
         r.ChannelNumber = attr(row, "ChannelNumber");
@@ -153,7 +159,7 @@ Result<Dali2ImageRules> readForImage(const QString &path)
     int row = 0;
     for (const Element &e : section->children()) {
         ++row;
-        if (optionalAttr(e, "Enable") != Yes)
+        if (attrView(e, "Enable") != Yes)
             continue;
         SetAccessCodes c;
         c.kind = quint8(Object_Kind_Code(attr(e, "DeviceSensor")));
@@ -212,7 +218,7 @@ Result<int> readRuleBytes(const QString &path)
     qint64 highest = 0;
     for (const Element &e : found->second->children()) {
         // Here a rule without Enable counts as enabled.
-        if (optionalAttr(e, "Enable").value_or(Yes) != Yes)
+        if (attrView(e, "Enable").value_or(Yes) != Yes)
             continue;
         const qint64 position = TextRules::parseInteger(attr(e, "Position")).value_or(-2);
         if (position >= std::numeric_limits<int>::max() - 8)

@@ -16,7 +16,7 @@ QString shown(const Element &e)
 {
     QString s = QLatin1Char('<') + e.name();
     for (const XmlTree::Attribute &a : e.attributes())
-        s += QStringLiteral(" %1='%2'").arg(a.name, a.value);
+        s += QStringLiteral(" %1='%2'").arg(a.name, a.value.toString());
     s += QStringLiteral(" text='%1'>").arg(e.text());
     for (const Element &c : e.children())
         s += shown(c);
@@ -140,7 +140,7 @@ private slots:
         QStringList values;
         for (const XmlTree::Attribute &a : r.attributes()) {
             names << a.name;
-            values << a.value;
+            values << a.value.toString();
         }
         // The file's order, then the declared defaults; blanks in a value become spaces.
         QCOMPARE(names, (QStringList{"b", "a", "e", "x:c", "d"}));
