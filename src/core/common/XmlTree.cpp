@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <array>
+#include <cstring>
 
 namespace XmlTree {
 
@@ -184,6 +185,30 @@ bool isBlank(char c)
     return is(c, Blank);
 }
 
+// Eight bytes at a time: a word with no byte below 0x20 or above 0x7E is plain as it stands; only a
+// word with one (a tab, a line end or worse) is looked at byte by byte.
+bool allPlain(const char *s, qsizetype n)
+{
+    constexpr quint64 Ones = 0x0101010101010101ull;
+    constexpr quint64 Highs = 0x8080808080808080ull;
+    qsizetype i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 w;
+        std::memcpy(&w, s + i, 8);
+        const quint64 below = (w - Ones * 0x20) & ~w;
+        const quint64 above = (w + Ones) | w;
+        if (((below | above) & Highs) == 0)
+            continue;
+        for (qsizetype k = i; k < i + 8; ++k)
+            if (!is(s[k], Plain))
+                return false;
+    }
+    for (; i < n; ++i)
+        if (!is(s[i], Plain))
+            return false;
+    return true;
+}
+
 bool isNameStart(char c)
 {
     return is(c, NameStart);
@@ -205,9 +230,8 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
 {
     const char *const s = bytes.constData();
     const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i)
-        if (!is(s[i], Plain))
-            return std::nullopt;
+    if (!allPlain(s, n))
+        return std::nullopt;
     if (n < 2 || s[0] != '<' || !isNameStart(s[1]))
         return std::nullopt;
 
