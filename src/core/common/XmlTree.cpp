@@ -50,6 +50,7 @@ const Element *firstChild(const std::vector<Element> &children, Name name)
 
 // Names repeat from row to row; sharing the one copy saves an allocation per element and attribute.
 // A small table by a hash of the name: a file of many different names costs a hash each, not a search.
+// (The plain-file shortcut shares the names of the row before instead, which is cheaper still.)
 class NamePool {
 public:
     template <class View>
@@ -242,7 +243,6 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
     const QChar *const text = doc.m_source.constData();
     std::vector<Open> open;
     open.reserve(16);
-    NamePool names;
     bool rootDone = false;
     const auto name = [&](qsizetype &i) {
         const qsizetype start = i;
@@ -326,7 +326,7 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
         if (open.size() > 1 && !open[open.size() - 2].element.m_children.empty())
             sibling = &open[open.size() - 2].element.m_children.back();
         const QLatin1String elementName = name(i);
-        e.m_name = sibling && sameName(sibling->m_name, elementName) ? sibling->m_name : names.get(elementName);
+        e.m_name = sibling && sameName(sibling->m_name, elementName) ? sibling->m_name : elementName.toString();
         bool empty = false;
         for (;;) {
             const bool spaced = skipBlanks(i);
@@ -380,7 +380,7 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
             const bool asSibling = sibling && k < sibling->m_attributes.size()
                 && sameName(sibling->m_attributes[k].name, attributeName);
             e.m_attributes.push_back(
-                Attribute{asSibling ? sibling->m_attributes[k].name : names.get(attributeName), value});
+                Attribute{asSibling ? sibling->m_attributes[k].name : attributeName.toString(), value});
         }
         if (empty) {
             close(open, doc);
