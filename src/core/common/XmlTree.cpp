@@ -274,11 +274,11 @@ std::optional<Document> Builder::parsePlain(const QByteArray &bytes)
             if (i == n)
                 return std::nullopt;
             Open &o = open.back();
-            const QLatin1String text(s + start, i - start);
+            const QLatin1String piece(s + start, i - start);
             if (blank) {
-                o.blanks += text;
+                o.blanks += piece;
             } else {
-                o.element.m_text += text;
+                o.element.m_text += piece;
                 o.other = true;
             }
             continue;
