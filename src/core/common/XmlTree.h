@@ -62,8 +62,7 @@ private:
     friend class Builder;
     Element m_root;
     bool m_rootIsFirstNode = false;
-    // Where the attribute values are: a plain file's whole text, or a text per value.
-    QString m_source;
+    // The attribute values, one text each, that the attributes' views point into.
     std::vector<QString> m_values;
 };
 
@@ -71,9 +70,6 @@ private:
 // declares entities or nests elements too deeply.
 Result<Document> load(const QString &path);
 Result<Document> parse(const QByteArray &bytes, const QString &pathForMessages);
-
-// Always through the general stream reader, never the shortcut for plain files; parse gives the same.
-Result<Document> parseWithReader(const QByteArray &bytes, const QString &pathForMessages);
 
 inline constexpr int MaxDepth = 256;
 

@@ -10,26 +10,6 @@ QByteArray nested(int depth)
 {
     return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
 }
-
-// Everything a reader can see of a parse, or its error.
-QString shown(const Element &e)
-{
-    QString s = QLatin1Char('<') + e.name();
-    for (const XmlTree::Attribute &a : e.attributes())
-        s += QStringLiteral(" %1='%2'").arg(a.name, a.value.toString());
-    s += QStringLiteral(" text='%1'>").arg(e.text());
-    for (const Element &c : e.children())
-        s += shown(c);
-    return s + QStringLiteral("</>");
-}
-
-QString shown(const Result<XmlTree::Document> &doc)
-{
-    if (!doc.ok())
-        return doc.error();
-    return (doc->firstTopLevelElement() ? QStringLiteral("first ") : QStringLiteral("not first ")) + shown(doc->root());
-}
-
 }
 
 class TestXmlTree : public QObject {
@@ -233,53 +213,6 @@ private slots:
         QFETCH(QByteArray, content);
         const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
         QVERIFY2(doc.ok(), qPrintable(doc.error()));
-    }
-
-    void shortcutAgreesWithReader_data()
-    {
-        QTest::addColumn<QByteArray>("content");
-        // Plain files, read by the shortcut.
-        QTest::newRow("as written") << QByteArray("<R><A>1</A><B> </B><C/></R><!--SW_VERSION = 1.301-->");
-        QTest::newRow("rows") << QByteArray("<R><S><row Enable=\"Y\" Function=\"3 - x\" Mnemonic=''/></S></R>");
-        QTest::newRow("blanks in values") << QByteArray("<r a=\"x\ty\nz\" b = '\t\n' c=\"'>\"\nd='1\n2'/>");
-        QTest::newRow("markup-like text") << QByteArray("<r>a > b ]] c ]> \"'</r>");
-        QTest::newRow("blank texts") << QByteArray("<r>\n\t<a>  </a> <b>\n</b><c>\t x \n</c>\n</r>\n");
-        QTest::newRow("comments") << QByteArray("<r> <!----> <a>x<!-- - -->y</a><b><!--->--></b></r>\n<!--c-->");
-        QTest::newRow("names") << QByteArray("<_r.x-1 a.b-c_='1'><_r.x-1 ></_r.x-1\n></_r.x-1>");
-        QTest::newRow("long blank text") << "<r><a>" + QByteArray(20000, ' ') + "</a><b>" + QByteArray(20000, ' ') + "x</b></r>";
-        QTest::newRow("256 levels") << nested(256);
-        // Near misses, which the reader reads or refuses.
-        QTest::newRow("CDATA end in text") << QByteArray("<r>a]]>b</r>");
-        QTest::newRow("two dashes in a comment") << QByteArray("<r><!-- a -- b --></r>");
-        QTest::newRow("comment ending in a dash") << QByteArray("<r><!-- a ---></r>");
-        QTest::newRow("same attribute twice") << QByteArray("<r a='1' a='2'/>");
-        QTest::newRow("attributes not apart") << QByteArray("<r a='1'b='2'/>");
-        QTest::newRow("markup in a value") << QByteArray("<r a='<'/>");
-        QTest::newRow("unquoted value") << QByteArray("<r a=1/>");
-        QTest::newRow("reference") << QByteArray("<r a='&amp;'>&lt;</r>");
-        QTest::newRow("mismatched end") << QByteArray("<r><a></b></r>");
-        QTest::newRow("end with prefix") << QByteArray("<r></r:x>");
-        QTest::newRow("unclosed") << QByteArray("<r><a>");
-        QTest::newRow("second root") << QByteArray("<r/><r/>");
-        QTest::newRow("text after the root") << QByteArray("<r/>x");
-        QTest::newRow("carriage returns") << QByteArray("<r a='\r\n'>\r\n</r>\r\n");
-        QTest::newRow("not ASCII") << QByteArray("<r a='\xc3\xa9'>\xc2\xa0</r>");
-        QTest::newRow("control character") << QByteArray("<r>\x01</r>");
-        QTest::newRow("leading blank") << QByteArray(" <r/>");
-        QTest::newRow("comment first") << QByteArray("<!--c--><r/>");
-        QTest::newRow("prefix") << QByteArray("<x:r x:a='1'/>");
-        QTest::newRow("instruction") << QByteArray("<r><?p?></r>");
-        QTest::newRow("CDATA") << QByteArray("<r><![CDATA[ ]]></r>");
-        QTest::newRow("document type after the root") << QByteArray("<r/><!DOCTYPE r>");
-        QTest::newRow("257 levels") << nested(257);
-    }
-
-    // Plain files take a shortcut past the general reader; what comes out must not depend on it.
-    void shortcutAgreesWithReader()
-    {
-        QFETCH(QByteArray, content);
-        QCOMPARE(shown(XmlTree::parse(content, QStringLiteral("t.xml"))),
-                 shown(XmlTree::parseWithReader(content, QStringLiteral("t.xml"))));
     }
 
     void loadNamesTheFile()
