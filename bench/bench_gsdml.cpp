@@ -1,4 +1,5 @@
 // Writing one GSDML file in-process: reading the configuration, composing the text and saving it.
+#include "BenchTiming.h"
 #include "core/gsdml/GsdmlDocument.h"
 #include "core/gsdml/GsdmlWriter.h"
 #include "core/shell/Globals.h"
@@ -6,12 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -19,22 +17,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-// Median of the per-call times in microseconds over the given number of runs.
-template <class F>
-double medianMicros(int runs, F &&work)
-{
-    std::vector<double> times;
-    times.reserve(runs);
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1000.0);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 }
@@ -76,7 +58,7 @@ int main(int argc, char *argv[])
     bool ok = true;
 
     out << "bench_gsdml (median of " << runs << " runs, target: one file under 1000 us)\n";
-    const double compose = medianMicros(runs, [] { GsdmlDocument::compose({QStringLiteral("devicename1"), 1284, 132}); });
+    const double compose = BenchTiming::time(runs, BenchTiming::Micros, [] { GsdmlDocument::compose({QStringLiteral("devicename1"), 1284, 132}); }).median;
     out << "  compose text alone:                          " << compose << " us\n";
 
     struct Scenario {
@@ -97,8 +79,8 @@ int main(int argc, char *argv[])
             return 1;
         for (int i = 0; i < 20; ++i) // warm-up
             ok &= Write_GSDML_File(g, target).ok();
-        const double read = medianMicros(runs, [&] { ok &= Read_GSDML_Values(g).ok(); });
-        const double write = medianMicros(runs, [&] { ok &= Write_GSDML_File(g, target).ok(); });
+        const double read = BenchTiming::time(runs, BenchTiming::Micros, [&] { ok &= Read_GSDML_Values(g).ok(); }).median;
+        const double write = BenchTiming::time(runs, BenchTiming::Micros, [&] { ok &= Write_GSDML_File(g, target).ok(); }).median;
         out << "  " << s.label << ": read values " << read << " us, Write_GSDML_File " << write << " us\n";
     }
     if (!ok) {

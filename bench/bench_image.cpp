@@ -4,6 +4,7 @@
 //   whole process: `tessora-cli image DIR -o FILE` beside `xmllint --noout` on the same three files, same
 //   run, target within 2x.
 // Usage: bench_image [TESSORA_CLI]   (default: $TESSORA_CLI, else ../src/tessora-cli beside this program)
+#include "BenchTiming.h"
 #include "core/comm/ParGen.h"
 #include "core/common/XmlTree.h"
 #include "core/dali/Dali2Access.h"
@@ -75,26 +76,6 @@ void writeMaximalConfiguration(const QDir &dir)
     put(dir.filePath(QStringLiteral("DALI2_Access.xml")), dali2);
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0.0 : v.at(v.size() / 2);
-}
-
-// Median wall time of f over runs, in milliseconds.
-template <class F>
-double timed(int runs, F f)
-{
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        times << double(t.nsecsElapsed()) / 1e6;
-    }
-    return median(times);
-}
-
 // Wall time of one run of a program, in milliseconds; -1 when it fails.
 double runOnce(const QString &program, const QStringList &args)
 {
@@ -130,19 +111,16 @@ int main(int argc, char *argv[])
     out << "maximal configuration: send length " << check->parameters.u32(ParameterBlock::SendLength) << ", rules "
         << check->parameters.u32(ParameterBlock::RuleCount) << ", files "
         << QFileInfo(parGen).size() + QFileInfo(daliAccess).size() + QFileInfo(dali2Access).size() << " bytes\n";
-    QList<double> builds;
-    for (int i = 0; i < 300; ++i) {
-        QElapsedTimer t;
-        t.start();
+    bool complete = true;
+    const BenchTiming::Spread builds = BenchTiming::time(300, BenchTiming::Millis, [&] {
         Result<ConfigurationImage> image = ImageBuilder::build(parGen, daliAccess, dali2Access);
-        const QByteArray bytes = image.value().serialised();
-        builds << double(t.nsecsElapsed()) / 1e6;
-        if (bytes.size() != ConfigurationImage::Size)
-            return 1;
-    }
+        complete &= image.ok() && image.value().serialised().size() == ConfigurationImage::Size;
+    });
+    if (!complete)
+        return 1;
     out << QStringLiteral("in-process build + serialise: median %1 ms, best %2 ms (target < 2 ms)\n")
-               .arg(median(builds), 0, 'f', 3)
-               .arg(*std::min_element(builds.begin(), builds.end()), 0, 'f', 3);
+               .arg(builds.median, 0, 'f', 3)
+               .arg(builds.best, 0, 'f', 3);
 
     // Where the time goes: the XML parse of each file and each reader on top of it (the builder's own
     // filling and serialising is what remains of the build).
@@ -152,11 +130,11 @@ int main(int argc, char *argv[])
     };
     const QByteArray dali2Bytes = readFile(dali2Access);
     const QByteArray daliBytes = readFile(daliAccess);
-    const double parseDali2 = timed(100, [&] { (void)XmlTree::parse(dali2Bytes, dali2Access); });
-    const double parseDali = timed(100, [&] { (void)XmlTree::parse(daliBytes, daliAccess); });
-    const double readDali2 = timed(100, [&] { (void)Dali2Access::readForImage(dali2Access); });
-    const double readDali = timed(100, [&] { (void)DaliAccess::readForImage(daliAccess); });
-    const double readParGen = timed(100, [&] { (void)ParGen::readForImage(parGen); });
+    const double parseDali2 = BenchTiming::time(100, BenchTiming::Millis, [&] { (void)XmlTree::parse(dali2Bytes, dali2Access); }).median;
+    const double parseDali = BenchTiming::time(100, BenchTiming::Millis, [&] { (void)XmlTree::parse(daliBytes, daliAccess); }).median;
+    const double readDali2 = BenchTiming::time(100, BenchTiming::Millis, [&] { (void)Dali2Access::readForImage(dali2Access); }).median;
+    const double readDali = BenchTiming::time(100, BenchTiming::Millis, [&] { (void)DaliAccess::readForImage(daliAccess); }).median;
+    const double readParGen = BenchTiming::time(100, BenchTiming::Millis, [&] { (void)ParGen::readForImage(parGen); }).median;
     out << QStringLiteral("  of which: XML parse DALI2_Access.xml %1 ms, DALI_Access.xml %2 ms; readers DALI2 %3 ms, "
                           "DALI %4 ms, ParGen %5 ms\n")
                .arg(parseDali2, 0, 'f', 3)
@@ -177,8 +155,8 @@ int main(int argc, char *argv[])
     }
     const QStringList cliArgs{QStringLiteral("image"), tmp.path(), QStringLiteral("-o"), dir.filePath(QStringLiteral("out.bin"))};
     const QStringList lintArgs{QStringLiteral("--noout"), parGen, daliAccess, dali2Access};
-    QList<double> cliTimes;
-    QList<double> lintTimes;
+    std::vector<double> cliTimes;
+    std::vector<double> lintTimes;
     for (int i = 0; i < 40; ++i) {
         const double c = runOnce(cli, cliArgs);
         const double l = runOnce(xmllint, lintArgs);
@@ -187,12 +165,12 @@ int main(int argc, char *argv[])
             return 1;
         }
         if (i >= 3) { // warm-up runs left out
-            cliTimes << c;
-            lintTimes << l;
+            cliTimes.push_back(c);
+            lintTimes.push_back(l);
         }
     }
-    const double c = median(cliTimes);
-    const double l = median(lintTimes);
+    const double c = BenchTiming::spreadOf(cliTimes).median;
+    const double l = BenchTiming::spreadOf(lintTimes).median;
     out << QStringLiteral("whole process, median of %1: tessora-cli image %2 ms, xmllint --noout %3 ms, ratio %4 (target <= 2)\n")
                .arg(cliTimes.size())
                .arg(c, 0, 'f', 2)

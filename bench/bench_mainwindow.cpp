@@ -1,6 +1,7 @@
 // Creating the main window with its language, as the program does at start: the startup sequence
 // (workspace, settings, English table plus a 2700-line language file, remembered configuration) and the
 // window's controls. Prints milliseconds per run.
+#include "BenchTiming.h"
 #include "core/shell/Globals.h"
 #include "ui/common/Prompts.h"
 #include "ui/shell/TFTessoraFirmWare.h"
@@ -12,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
 #include <vector>
 
 int main(int argc, char *argv[])
@@ -50,9 +50,12 @@ int main(int argc, char *argv[])
         if (globals.languageName != QLatin1String("Deutsch") || !globals.configurationOpen())
             return 1;
     }
-    std::sort(ms.begin(), ms.end());
-    QTextStream(stdout) << "main window with a 2700-line language: median " << QString::number(ms[ms.size() / 2], 'f', 2)
-                        << " ms, best " << QString::number(ms.front(), 'f', 2) << " ms, worst "
-                        << QString::number(ms.back(), 'f', 2) << " ms over " << runs << " runs; the first window of the process: " << QString::number(first, 'f', 2) << " ms (target: under 50 ms)\n";
+    // The window's destruction stays outside the figures: only its creation is measured.
+    const BenchTiming::Spread spread = BenchTiming::spreadOf(ms);
+    QTextStream(stdout) << "main window with a 2700-line language: median " << QString::number(spread.median, 'f', 2)
+                        << " ms, best " << QString::number(spread.best, 'f', 2) << " ms, worst "
+                        << QString::number(spread.worst, 'f', 2) << " ms over " << runs
+                        << " runs; the first window of the process: " << QString::number(first, 'f', 2)
+                        << " ms (target: under 50 ms)\n";
     return 0;
 }

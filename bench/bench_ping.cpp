@@ -1,13 +1,11 @@
 // How long the reachability check takes to decide on a device that answers (the loopback interface).
+#include "BenchTiming.h"
 #include "core/update/IcmpEchoClient.h"
 #include "core/update/ReachabilityCheck.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
 int main(int argc, char **argv)
 {
@@ -21,19 +19,18 @@ int main(int argc, char **argv)
     check.setProcessEvents([] { QCoreApplication::processEvents(); });
 
     constexpr int Runs = 20;
-    std::vector<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        const bool ok = check.Send_Ping(QStringLiteral("127.0.0.1"));
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        if (!ok) {
-            std::printf("run %d: not reachable (ping_res %d) %s\n", i, check.ping_res(), qPrintable(check.clientError()));
-            return 1;
-        }
+    int failed = -1;
+    int run = 0;
+    const BenchTiming::Spread ms = BenchTiming::time(Runs, BenchTiming::Millis, [&] {
+        if (!check.Send_Ping(QStringLiteral("127.0.0.1")) && failed < 0)
+            failed = run;
+        ++run;
+    });
+    if (failed >= 0) {
+        std::printf("run %d: not reachable (ping_res %d) %s\n", failed, check.ping_res(), qPrintable(check.clientError()));
+        return 1;
     }
-    std::sort(ms.begin(), ms.end());
     std::printf("Send_Ping 127.0.0.1, %d runs: min %.2f ms, median %.2f ms, max %.2f ms (target < 50 ms)\n", Runs,
-                ms.front(), ms[ms.size() / 2], ms.back());
-    return ms.back() < 50.0 ? 0 : 2;
+                ms.best, ms.median, ms.worst);
+    return ms.worst < 50.0 ? 0 : 2;
 }

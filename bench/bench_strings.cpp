@@ -1,41 +1,19 @@
 // Building the English string table, and building it plus applying a language file of 2700 lines, as
 // startup and every language change do. Prints microseconds per run.
+#include "BenchTiming.h"
 #include "core/common/LanguageFile.h"
 #include "core/common/StringTable.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <algorithm>
-#include <vector>
-
 namespace {
 
-struct Figures {
-    double median;
-    double best;
-    double worst;
-};
+using BenchTiming::Micros;
 
-template <class F>
-Figures measure(int runs, F &&run)
-{
-    std::vector<double> us;
-    us.reserve(runs);
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        us.push_back(double(timer.nsecsElapsed()) / 1000.0);
-    }
-    std::sort(us.begin(), us.end());
-    return {us[us.size() / 2], us.front(), us.back()};
-}
-
-void print(QTextStream &out, const char *what, int runs, const Figures &f)
+void print(QTextStream &out, const char *what, int runs, const BenchTiming::Spread &f)
 {
     out << what << ": median " << QString::number(f.median, 'f', 1) << " us, best "
         << QString::number(f.best, 'f', 1) << " us, worst " << QString::number(f.worst, 'f', 1) << " us ("
@@ -64,16 +42,16 @@ int main(int argc, char *argv[])
     }
 
     StringTable table;
-    print(out, "Build_English_Table", runs, measure(runs, [&] { table.Build_English_Table(); }));
+    print(out, "Build_English_Table", runs, BenchTiming::time(runs, Micros, [&] { table.Build_English_Table(); }));
 
     const QString decoded = LanguageFile::decode(file);
-    print(out, "Build_English_Table + apply 2700 decoded lines", runs, measure(runs, [&] {
+    print(out, "Build_English_Table + apply 2700 decoded lines", runs, BenchTiming::time(runs, Micros, [&] {
               table.Build_English_Table();
               table.applyLanguageText(decoded);
           }));
 
     QString name = QStringLiteral("Deutsch");
-    print(out, "Load_Language (read, decode, apply a 2700-line file)", runs, measure(runs, [&] {
+    print(out, "Load_Language (read, decode, apply a 2700-line file)", runs, BenchTiming::time(runs, Micros, [&] {
               name = QStringLiteral("Deutsch");
               table.Load_Language(dir.path(), name);
           }));

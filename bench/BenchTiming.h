@@ -1,0 +1,43 @@
+#pragma once
+// Wall-clock timing of repeated runs, shared by the benchmark programs.
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace BenchTiming {
+
+inline constexpr double Micros = 1e3; // nanoseconds per unit
+inline constexpr double Millis = 1e6;
+
+struct Spread {
+    double median = 0;
+    double best = 0;
+    double worst = 0;
+};
+
+inline Spread spreadOf(std::vector<double> samples)
+{
+    if (samples.empty())
+        return {};
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples.front(), samples.back()};
+}
+
+// Runs work the given number of times; the spread of the single runs, in the given unit.
+template <class F>
+Spread time(int runs, double unit, F &&work)
+{
+    std::vector<double> samples;
+    samples.reserve(size_t(runs));
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        samples.push_back(double(timer.nsecsElapsed()) / unit);
+    }
+    return spreadOf(std::move(samples));
+}
+
+}
