@@ -3,7 +3,6 @@
 #include "core/comm/ParGenRules.h"
 #include "core/common/StringTable.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -41,20 +40,12 @@ QByteArray oddValues()
 class TestParGen : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_path;
+    TestSupport::PlacedFile m_file{QStringLiteral("ParGen.xml")};
+    const QString m_path = m_file.path();
 
-    QString place(const QByteArray &content)
-    {
-        QFile::remove(m_path);
-        if (!content.isNull())
-            writeFile(m_path, content);
-        return m_path;
-    }
+    QString place(const QByteArray &content) { return m_file.place(content); }
 
 private slots:
-    void init() { m_path = m_dir.filePath(QStringLiteral("ParGen.xml")); }
-
     void keyOrder()
     {
         QCOMPARE(ParGen::keyNames(),
@@ -235,7 +226,7 @@ private slots:
 
     void writeFailureLeavesNothing()
     {
-        const QString path = m_dir.filePath(QStringLiteral("missing/ParGen.xml"));
+        const QString path = m_file.inFolder(QStringLiteral("missing/ParGen.xml"));
         const Status s = ParGen::write(path, ParGenFields());
         QVERIFY(!s.ok());
         QVERIFY(!s.error().isEmpty());

@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 #include "core/dali/Dali2Access.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -47,20 +46,12 @@ Dali2Rules writtenRules()
 class TestDali2Access : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_path;
+    TestSupport::PlacedFile m_file{QStringLiteral("DALI2_Access.xml")};
+    const QString m_path = m_file.path();
 
-    QString place(const QByteArray &content)
-    {
-        QFile::remove(m_path);
-        if (!content.isNull())
-            writeFile(m_path, content);
-        return m_path;
-    }
+    QString place(const QByteArray &content) { return m_file.place(content); }
 
 private slots:
-    void init() { m_path = m_dir.filePath(QStringLiteral("DALI2_Access.xml")); }
-
     void writerBytes_data()
     {
         QTest::addColumn<int>("which");
@@ -217,7 +208,7 @@ private slots:
 
     void writeFailureLeavesNothing()
     {
-        const QString path = m_dir.filePath(QStringLiteral("missing/DALI2_Access.xml"));
+        const QString path = m_file.inFolder(QStringLiteral("missing/DALI2_Access.xml"));
         const Status s = Dali2Access::write(path, writtenRules());
         QVERIFY(!s.ok());
         QVERIFY(s.error().contains(QStringLiteral("DALI2_Access.xml")));

@@ -1,7 +1,6 @@
 #include "TestSupport.h"
 #include "core/dali/DaliAccess.h"
 
-#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace TestSupport;
@@ -43,20 +42,12 @@ DaliDeviceEntry dialogStart()
 class TestDaliAccess : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_path;
+    TestSupport::PlacedFile m_file{QStringLiteral("DALI_Access.xml")};
+    const QString m_path = m_file.path();
 
-    QString place(const QByteArray &content)
-    {
-        QFile::remove(m_path);
-        if (!content.isNull())
-            writeFile(m_path, content);
-        return m_path;
-    }
+    QString place(const QByteArray &content) { return m_file.place(content); }
 
 private slots:
-    void init() { m_path = m_dir.filePath(QStringLiteral("DALI_Access.xml")); }
-
     void elementNames()
     {
         QCOMPARE(DaliAccess::deviceElementName(7), "DALI_ID_DEVICE_7");
@@ -183,7 +174,7 @@ private slots:
 
     void writeFailureLeavesNothing()
     {
-        const QString path = m_dir.filePath(QStringLiteral("missing/DALI_Access.xml"));
+        const QString path = m_file.inFolder(QStringLiteral("missing/DALI_Access.xml"));
         QVERIFY(!DaliAccess::write(path, DaliDeviceSelection()).ok());
         QVERIFY(!QFileInfo::exists(path));
 

@@ -31,8 +31,9 @@ class TestUpdateLauncher : public QObject {
     static qint64 scriptPid(const QString &pidFile)
     {
         qint64 pid = 0;
-        QTest::qWaitFor([&] { return (pid = TestSupport::readAll(pidFile).trimmed().toLongLong()) > 1; }, 5000);
-        return pid > 1 ? pid : 0;
+        const bool written =
+            QTest::qWaitFor([&] { return (pid = TestSupport::readAll(pidFile).trimmed().toLongLong()) > 1; }, 5000);
+        return written ? pid : 0;
     }
 
 private slots:

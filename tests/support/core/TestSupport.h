@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 // Small helpers shared by the suites.
 namespace TestSupport {
@@ -29,5 +30,26 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
         return false;
     return f.write(bytes) == bytes.size();
 }
+
+// A file of one name in a temporary folder of its own, replaced by each place().
+class PlacedFile {
+public:
+    explicit PlacedFile(const QString &name) : m_path(m_dir.filePath(name)) {}
+
+    // Replaces the file by content; a null content leaves no file at all.
+    const QString &place(const QByteArray &content)
+    {
+        QFile::remove(m_path);
+        if (!content.isNull())
+            writeFile(m_path, content);
+        return m_path;
+    }
+    const QString &path() const { return m_path; }
+    QString inFolder(const QString &relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+};
 
 }
