@@ -39,6 +39,25 @@ void spoil(Globals &g)
     setFlags(g, QStringLiteral("1111"));
 }
 
+// Reads the settings of a program folder into globals that start far from every default.
+Globals readIn(const QString &programFolder)
+{
+    Globals g;
+    g.programFolder = programFolder;
+    spoil(g);
+    SettingsFile::read(g);
+    return g;
+}
+
+// Reads a settings file of the given content, in a program folder of its own.
+Globals readFile(const QByteArray &content)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid() || !TestSupport::writeFile(dir.filePath("Tessora.xml"), content))
+        qFatal("cannot place a settings file in a temporary folder");
+    return readIn(dir.path());
+}
+
 QByteArray settings(const QByteArray &groups)
 {
     return "<Conf_Settings>" + groups + "</Conf_Settings>";
@@ -189,13 +208,7 @@ private slots:
         QFETCH(QString, language);
         QFETCH(QString, flags);
 
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(TestSupport::writeFile(dir.filePath("Tessora.xml"), file));
-        Globals g;
-        g.programFolder = dir.path();
-        spoil(g);
-        SettingsFile::read(g);
+        const Globals g = readFile(file);
         QCOMPARE(g.activeConfigName, name);
         QCOMPARE(g.lastDeviceAddress, address);
         QCOMPARE(g.languageName, language);
@@ -205,14 +218,8 @@ private slots:
     // A file read with missing or odd values is written back complete, with the values in force.
     void readThenCompose()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(TestSupport::writeFile(dir.filePath("Tessora.xml"),
-                                       settings("<lastproj><projectname>Gone</projectname></lastproj>"
-                                                "<lastinternet><enable_internet>yes</enable_internet></lastinternet>")));
-        Globals g;
-        g.programFolder = dir.path();
-        SettingsFile::read(g);
+        const Globals g = readFile(settings("<lastproj><projectname>Gone</projectname></lastproj>"
+                                            "<lastinternet><enable_internet>yes</enable_internet></lastinternet>"));
         QByteArray expected = InitialFile;
         expected.replace("<projectname/>", "<projectname>Gone</projectname>");
         QCOMPARE(SettingsFile::compose(g), expected);
@@ -239,13 +246,7 @@ private slots:
     void unreadableFileGivesDefaults()
     {
         QFETCH(QByteArray, file);
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        QVERIFY(TestSupport::writeFile(dir.filePath("Tessora.xml"), file));
-        Globals g;
-        g.programFolder = dir.path();
-        spoil(g);
-        SettingsFile::read(g);
+        const Globals g = readFile(file);
         QCOMPARE(g.activeConfigName, QString());
         QCOMPARE(g.activeConfigFolder, QString());
         QCOMPARE(g.lastDeviceAddress, QStringLiteral("192.168.2.205"));
@@ -258,36 +259,23 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         for (const QString &folder : {dir.path(), dir.filePath("no-such-folder")}) {
-            Globals g;
-            g.programFolder = folder;
-            spoil(g);
-            SettingsFile::read(g);
+            const Globals g = readIn(folder);
             QCOMPARE(SettingsFile::compose(g), InitialFile);
             QCOMPARE(g.activeConfigFolder, QString());
         }
         // A folder where the file should be reads like a missing file.
         QVERIFY(QDir(dir.path()).mkdir("Tessora.xml"));
-        Globals g;
-        g.programFolder = dir.path();
-        spoil(g);
-        SettingsFile::read(g);
-        QCOMPARE(SettingsFile::compose(g), InitialFile);
+        QCOMPARE(SettingsFile::compose(readIn(dir.path())), InitialFile);
     }
 
     // Deep nesting inside one value spoils that value only, and is read without delay.
     void hugeWellFormedValue()
     {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
         const int depth = 1000000;
         QByteArray file = "<Conf_Settings><lastproj><projectname>" + QByteArray("<a>").repeated(depth)
                           + QByteArray("</a>").repeated(depth) + "</projectname></lastproj>"
                           + "<lastlang><language>Dansk</language></lastlang></Conf_Settings>";
-        QVERIFY(TestSupport::writeFile(dir.filePath("Tessora.xml"), file));
-        Globals g;
-        g.programFolder = dir.path();
-        spoil(g);
-        SettingsFile::read(g);
+        const Globals g = readFile(file);
         QCOMPARE(g.activeConfigName, QString());
         QCOMPARE(g.languageName, QStringLiteral("Dansk"));
         QCOMPARE(g.activeConfigFolder, QStringLiteral("/somewhere/stale"));
