@@ -240,19 +240,25 @@ QByteArray serializeChecked(const Dali2Rules &rules, std::optional<QString> &bad
     {
         QXmlStreamWriter w(&bytes);
         w.setAutoFormatting(false);
+        // One row element, its attributes in the order of names; the first text that cannot be kept is noted.
+        const auto writeRow = [&](const QStringList &names, std::initializer_list<QString> values) {
+            Q_ASSERT(qsizetype(values.size()) == names.size());
+            w.writeEmptyElement(QString::fromLatin1(RowName));
+            auto value = values.begin();
+            for (const QString &name : names) {
+                if (!bad && !XmlChildren::isStorable(*value))
+                    bad = *value;
+                w.writeAttribute(name, *value++);
+            }
+        };
         w.writeStartElement(QString::fromLatin1(RootName));
 
         w.writeStartElement(QString::fromLatin1(FunctionsSection));
         for (const FunctionRule &f : rules.functions) {
             if (TextRules::trim(f.Function).isEmpty())
                 break;
-            w.writeEmptyElement(QString::fromLatin1(RowName));
-            const QString values[] = {f.Function, f.Condition, f.Value, f.Channel, f.Val, f.Next_Function, f.Mnemonic};
-            for (int i = 0; i < functionAttributes().size(); ++i) {
-                if (!bad && !XmlChildren::isStorable(values[i]))
-                    bad = values[i];
-                w.writeAttribute(functionAttributes().at(i), values[i]);
-            }
+            writeRow(functionAttributes(),
+                     {f.Function, f.Condition, f.Value, f.Channel, f.Val, f.Next_Function, f.Mnemonic});
         }
         w.writeEndElement();
 
@@ -260,15 +266,9 @@ QByteArray serializeChecked(const Dali2Rules &rules, std::optional<QString> &bad
         for (const SetAccessRule &r : rules.setAccess) {
             if (TextRules::trim(r.DeviceSensor).isEmpty())
                 break;
-            w.writeEmptyElement(QString::fromLatin1(RowName));
-            const QString values[] = {r.Enable ? Yes : No, r.DeviceSensor, r.Type,     r.ChannelNumber,
-                                      r.Instance,          r.Command,      r.TimeSend, r.TimeOut,
-                                      r.Function,          r.Position,     r.NumBytes, r.Mnemonic};
-            for (int i = 0; i < setAccessAttributes().size(); ++i) {
-                if (!bad && !XmlChildren::isStorable(values[i]))
-                    bad = values[i];
-                w.writeAttribute(setAccessAttributes().at(i), values[i]);
-            }
+            writeRow(setAccessAttributes(), {r.Enable ? Yes : No, r.DeviceSensor, r.Type, r.ChannelNumber, r.Instance,
+                                             r.Command, r.TimeSend, r.TimeOut, r.Function, r.Position, r.NumBytes,
+                                             r.Mnemonic});
         }
         w.writeEndElement();
 
