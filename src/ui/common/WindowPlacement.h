@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+namespace WindowPlacement {
+
+// Centres the window on the screen that holds the main window (the primary screen when there is no
+// main window yet). Call it once the window has its final size, before or while it is shown.
+void centreOnScreen(QWidget *window, const QWidget *mainWindow);
+
+}
