@@ -69,10 +69,10 @@ Result<QStringList> collect(const QString &configFolder)
     if (!top.isDir())
         return Result<QStringList>::failure(
             QStringLiteral("The configuration folder \"%1\" does not exist").arg(shown(configFolder)));
-    const QDir base(configFolder);
+    const QDir base(top.absoluteFilePath());
     QStringList entries;
     qint64 total = 0;
-    QDirIterator it(configFolder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    QDirIterator it(base.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
@@ -146,7 +146,7 @@ Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &man
         return Result<QByteArray>::failure(QStringLiteral("Cannot create the archive"));
     const QDateTime date = manifest.date.isValid() ? manifest.date : QDateTime::currentDateTimeUtc();
     Status status = addEntry(zip, QString::fromLatin1(ManifestEntry), manifestBytes(manifest), date);
-    const QDir base(configFolder);
+    const QDir base(QFileInfo(configFolder).absoluteFilePath());
     for (const QString &entry : entries.value()) {
         if (!status)
             break;
@@ -227,6 +227,8 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
         result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(parent));
         return result;
     }
+    // A temporary folder is private to its owner; the configuration gets the access of its neighbours.
+    QFile::setPermissions(staging.path(), QFileInfo(parent).permissions());
     if (Status s = archive->extractFiles(staging.path()); !s) {
         result.error = s.error();
         return result;
