@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace {
@@ -52,4 +53,27 @@ QString DialogPrompts::saveFileName(QWidget *parent, const QString &title, const
                                     const QString &fileName, const QString &filter)
 {
     return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(fileName), filter);
+}
+
+QString Prompts::openFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+std::optional<QString> Prompts::askText(QWidget *, const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+QString DialogPrompts::openFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+std::optional<QString> DialogPrompts::askText(QWidget *parent, const QString &title, const QString &label,
+                                              const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
 }

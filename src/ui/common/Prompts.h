@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -18,6 +19,11 @@ public:
     // Empty result: the user cancelled.
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &folder,
                                  const QString &fileName, const QString &filter) = 0;
+    // Empty result: the user cancelled. The default cancels, for doubles that need no file.
+    virtual QString openFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter);
+    // One line of text, proposed as initial; nullopt: the user cancelled. The default cancels.
+    virtual std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                           const QString &initial);
 };
 
 // The real message boxes and the system's save dialog.
@@ -30,4 +36,7 @@ public:
     Answer confirmYesNoCancel(QWidget *parent, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &title, const QString &folder, const QString &fileName,
                          const QString &filter) override;
+    QString openFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter) override;
+    std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                   const QString &initial) override;
 };
