@@ -32,8 +32,11 @@ public:
     QList<Problem> run()
     {
         const bool parGen = checkParGen();
-        if (present(DaliAccess::FileName, QStringLiteral("the DALI devices have never been saved")))
-            readable(DaliAccess::FileName, XmlChildren::loadIfExists(path(DaliAccess::FileName)).status());
+        if (present(DaliAccess::FileName, QStringLiteral("the DALI devices have never been saved"))) {
+            Result<DaliDeviceSelection> devices = DaliAccess::readForImage(path(DaliAccess::FileName));
+            if (readable(DaliAccess::FileName, devices.status()))
+                m_selectedDevices = devices->selectedCount();
+        }
         checkRules();
         // The rest needs every file that is there to be usable: the readers below fail on the same faults.
         if (m_usable) {
@@ -84,6 +87,7 @@ private:
                     .arg(QLatin1String(ParGen::RootName)));
         }
         ParGenFields fields = ParGen::dialogValues(raw.value());
+        m_dali2 = ParGen::gsdmlValues(raw.value()).daliEnableDali2;
         // The window always shows the one port PROFINET uses; the file is judged as it stands.
         fields.port = raw->text(ParGen::Key::PROFINET_PORT).value_or(fields.port);
         for (int number : ParGenRules::failures(fields))
@@ -157,11 +161,11 @@ private:
     void checkInputData(bool parGen)
     {
         int bytes = 0;
+        // With DALI 2 on or a device selected the count cannot be 0; only otherwise is it made.
+        if (parGen && (m_dali2 || m_selectedDevices > 0))
+            return;
         if (parGen) {
-            Result<ParGenGsdmlValues> values = ParGen::readForGsdml(path(ParGen::FileName));
-            Result<int> count = values ? Count_Output_Bytes(path(DaliAccess::FileName), path(Dali2Access::FileName),
-                                                             values->daliEnableDali2)
-                                       : Result<int>(values.status());
+            Result<int> count = Count_Output_Bytes(path(DaliAccess::FileName), path(Dali2Access::FileName), m_dali2);
             if (!count)
                 return; // reported above as the file it comes from
             bytes = count.value();
@@ -187,6 +191,8 @@ private:
     const QLocale &m_locale;
     QList<Problem> m_problems;
     bool m_usable = true;
+    bool m_dali2 = false;     // DALI_ENABLE_DALI_2 as the GSDML writer reads it
+    int m_selectedDevices = 0;
 };
 
 }

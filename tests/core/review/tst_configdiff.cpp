@@ -98,6 +98,7 @@ private slots:
     void oneChangeOfEachKind();
     void rawTexts_data();
     void rawTexts();
+    void dimmingModeAsTheImageReadsIt();
     void unreadableFileFails();
     void line();
 
@@ -173,6 +174,18 @@ void TestConfigDiff::rawTexts()
     for (const D &e : d.value())
         lines << ConfigDiff::line(e);
     QCOMPARE(lines, expected);
+}
+
+// The window does not show the dimming mode, but the image builder honours it: it is compared too.
+void TestConfigDiff::dimmingModeAsTheImageReadsIt()
+{
+    TestSupport::PlacedFile a("DALI_Access.xml");
+    TestSupport::PlacedFile b("DALI_Access.xml");
+    a.place("<DALI_Access><DALI_ID_DEVICE_9_DIMMING_MODE>Normal</DALI_ID_DEVICE_9_DIMMING_MODE></DALI_Access>");
+    b.place("<DALI_Access><DALI_ID_DEVICE_9_DIMMING_MODE>Start Break</DALI_ID_DEVICE_9_DIMMING_MODE></DALI_Access>");
+    const Result<QList<D>> d = ConfigDiff::compare(QFileInfo(a.path()).path(), QFileInfo(b.path()).path(), strings);
+    QVERIFY(d.ok());
+    QCOMPARE(d.value(), (QList<D>{{DA, "DALI ID Device 9, Dimming Mode", "Normal", "Start Break"}}));
 }
 
 void TestConfigDiff::unreadableFileFails()
