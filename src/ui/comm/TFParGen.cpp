@@ -1,0 +1,341 @@
+// The communication settings window: its controls, texts and layout.
+#include "ui/comm/TFParGen.h"
+
+#include "core/shell/Globals.h"
+#include "ui/common/TitlePanel.h"
+#include "ui/common/UiStyle.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QValidator>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ClientWidth = 312;
+constexpr int GroupLeft = 8;
+constexpr int GroupWidth = ClientWidth - 2 * GroupLeft;
+constexpr int ProfinetTop = 70;
+constexpr int CollapsedHeight = 26;
+constexpr int GroupGap = 6;
+constexpr int BelowGroup = 15;
+constexpr int ButtonsBelowDali = 13;
+constexpr int ClientBelowDali = 54;
+constexpr int GlyphLeft = 280;
+constexpr int GlyphTop = 10;
+constexpr int FieldHeight = 21;
+constexpr int CheckHeight = 17;
+
+// Letters turn lower case as they are typed or pasted.
+class LowerCaseValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toLower();
+        return Acceptable;
+    }
+};
+
+QLabel *makeLabel(QWidget *parent, const char *name, int x, int y)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText);
+    label->move(x, y);
+    return label;
+}
+
+QLineEdit *makeEdit(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setGeometry(geometry);
+    return edit;
+}
+
+QToolButton *makeGlyph(QWidget *parent, const char *name, Qt::ArrowType arrow)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setArrowType(arrow);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::TabFocus);
+    button->setGeometry(GlyphLeft, GlyphTop, 14, 14);
+    return button;
+}
+
+QCheckBox *makeCheck(QWidget *parent, const char *name, int x, int y)
+{
+    auto *check = new QCheckBox(parent);
+    check->setObjectName(QLatin1String(name));
+    check->setGeometry(x, y, GroupWidth - x - 4, CheckHeight);
+    return check;
+}
+
+int bottomOf(const QWidget *w)
+{
+    return w->y() + w->height();
+}
+
+}
+
+TFParGen::TFParGen(Globals &globals, Prompts &prompts, QWidget *parent)
+    : QDialog(parent)
+    , m_globals(globals)
+    , m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("TFParGen"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(true);
+    UiStyle::applyWindowLook(this);
+
+    m_title = new TitlePanel(m_globals.softwareCode, this);
+    m_title->setGeometry(0, 0, ClientWidth, TitlePanel::Height);
+
+    buildProfinetGroup();
+    buildDaliGroup();
+
+    Btn_OK = new QPushButton(this);
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_OK->setIcon(UiStyle::icon(UiStyle::Glyph::Ok, 16));
+    Btn_OK->setDefault(true);
+    Btn_Cancel = new QPushButton(this);
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Cancel->setIcon(UiStyle::icon(UiStyle::Glyph::Cancel, 16));
+    Btn_Cancel->setAutoDefault(false);
+    Btn_OK->resize(94, 28);
+    Btn_Cancel->resize(94, 28);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &TFParGen::Btn_CancelClick);
+    connect(Btn_PROFINET_Collapse, &QToolButton::clicked, this, [this] { setProfinetExpanded(false); });
+    connect(Btn_PROFINET_Expande, &QToolButton::clicked, this, [this] { setProfinetExpanded(true); });
+    connect(Btn_DALI_Collapse, &QToolButton::clicked, this, [this] { setDaliExpanded(false); });
+    connect(Btn_DALI_Expande, &QToolButton::clicked, this, [this] { setDaliExpanded(true); });
+    connect(CB_DALI_En_DALI2, &QCheckBox::clicked, this, &TFParGen::Load_DALI_Config);
+    connectChangeTracking();
+    setTabOrder();
+
+    // Both groups start expanded, each showing its collapse button.
+    Btn_PROFINET_Expande->hide();
+    Btn_DALI_Expande->hide();
+    Move_GroupBoxs();
+    Set_Lang();
+}
+
+void TFParGen::buildProfinetGroup()
+{
+    GB_PROFINET = new QGroupBox(this);
+    GB_PROFINET->setObjectName(QStringLiteral("GB_PROFINET"));
+    GB_PROFINET->setGeometry(GroupLeft, ProfinetTop, GroupWidth, CollapsedHeight);
+
+    L_PROFINET_IP_Add = makeLabel(GB_PROFINET, "L_PROFINET_IP_Add", 16, 22);
+    L_PROFINET_Subnet_Mask = makeLabel(GB_PROFINET, "L_PROFINET_Subnet_Mask", 16, 70);
+    CB_PROFINET_EN_GAT = makeCheck(GB_PROFINET, "CB_PROFINET_EN_GAT", 16, 120);
+
+    static const char *const octetNames[12] = {
+        "E_PROFINET_IP1", "E_PROFINET_IP2", "E_PROFINET_IP3", "E_PROFINET_IP4",
+        "E_PROFINET_SM1", "E_PROFINET_SM2", "E_PROFINET_SM3", "E_PROFINET_SM4",
+        "E_PROFINET_GAT1", "E_PROFINET_GAT2", "E_PROFINET_GAT3", "E_PROFINET_GAT4",
+    };
+    const int rowTops[3] = {38, 86, 142};
+    for (int i = 0; i < 12; ++i) {
+        const int row = i / 4;
+        const int col = i % 4;
+        const int left = 16 + col * 66;
+        m_octets[size_t(i)] = makeEdit(GB_PROFINET, octetNames[i], QRect(left, rowTops[row], 56, FieldHeight));
+        m_octets[size_t(i)]->installEventFilter(this);
+        if (col < 3) {
+            QLabel *dot = makeLabel(GB_PROFINET, "L_PROFINET_Dot", left + 59, rowTops[row] + 3);
+            dot->setText(QStringLiteral("."));
+        }
+    }
+
+    L_PROFINET_Port = makeLabel(GB_PROFINET, "L_PROFINET_Port", 16, 185);
+    E_PROFINET_Port = makeEdit(GB_PROFINET, "E_PROFINET_Port", QRect(148, 182, 128, FieldHeight));
+    E_PROFINET_Port->setEnabled(false);
+    L_PROFINET_Name_Station = makeLabel(GB_PROFINET, "L_PROFINET_Name_Station", 16, 218);
+    E_Profinet_Name_Station = makeEdit(GB_PROFINET, "E_Profinet_Name_Station", QRect(16, 234, 260, FieldHeight));
+    E_Profinet_Name_Station->setMaxLength(15);
+    E_Profinet_Name_Station->setValidator(new LowerCaseValidator(E_Profinet_Name_Station));
+    L_PROFINET_Byte_IN = makeLabel(GB_PROFINET, "L_PROFINET_Byte_IN", 16, 283);
+    E_NB_IN_PROFINET = makeEdit(GB_PROFINET, "E_NB_IN_PROFINET", QRect(148, 280, 128, FieldHeight));
+    E_NB_IN_PROFINET->setEnabled(false);
+    L_PROFINET_Byte_OUT = makeLabel(GB_PROFINET, "L_PROFINET_Byte_OUT", 16, 313);
+    E_NB_OUT_PROFINET = makeEdit(GB_PROFINET, "E_NB_OUT_PROFINET", QRect(148, 310, 128, FieldHeight));
+    E_NB_OUT_PROFINET->setEnabled(false);
+
+    Btn_PROFINET_Collapse = makeGlyph(GB_PROFINET, "Btn_PROFINET_Collapse", Qt::UpArrow);
+    Btn_PROFINET_Expande = makeGlyph(GB_PROFINET, "Btn_PROFINET_Expande", Qt::DownArrow);
+
+    // What the window holds before its first showing; the show step replaces it.
+    const char *const firstValues[12] = {"192", "168", "0", "5", "255", "255", "255", "0", "192", "168", "0", "1"};
+    for (int i = 0; i < 12; ++i)
+        m_octets[size_t(i)]->setText(QLatin1String(firstValues[i]));
+    E_PROFINET_Port->setText(QLatin1String(ParGen::FixedPort));
+    E_Profinet_Name_Station->setText(QLatin1String(ParGen::DefaultNameOfStation));
+    E_NB_IN_PROFINET->setText(QStringLiteral("0"));
+    E_NB_OUT_PROFINET->setText(QStringLiteral("0"));
+}
+
+void TFParGen::buildDaliGroup()
+{
+    GB_DALI = new QGroupBox(this);
+    GB_DALI->setObjectName(QStringLiteral("GB_DALI"));
+    GB_DALI->setGeometry(GroupLeft, ProfinetTop, GroupWidth, CollapsedHeight);
+
+    L_DALI_Console_Port = makeLabel(GB_DALI, "L_DALI_Console_Port", 16, 27);
+    E_DALI_Console_Port = makeEdit(GB_DALI, "E_DALI_Console_Port", QRect(148, 24, 128, FieldHeight));
+    E_DALI_Console_Port->setText(QStringLiteral("0"));
+    CB_DALI_Disable_Scan = makeCheck(GB_DALI, "CB_DALI_Disable_Scan", 16, 58);
+    CB_DALI_En_DALI2 = makeCheck(GB_DALI, "CB_DALI_En_DALI2", 16, 92);
+
+    Btn_DALI_Collapse = makeGlyph(GB_DALI, "Btn_DALI_Collapse", Qt::UpArrow);
+    Btn_DALI_Expande = makeGlyph(GB_DALI, "Btn_DALI_Expande", Qt::DownArrow);
+}
+
+void TFParGen::setTabOrder()
+{
+    QList<QWidget *> chain{Btn_OK, Btn_Cancel, E_DALI_Console_Port, Btn_DALI_Collapse, Btn_DALI_Expande,
+                           CB_DALI_Disable_Scan, CB_DALI_En_DALI2};
+    for (QLineEdit *octet : m_octets)
+        chain << octet;
+    chain << CB_PROFINET_EN_GAT << E_Profinet_Name_Station << Btn_PROFINET_Collapse << Btn_PROFINET_Expande;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    // The disabled fields take no focus; keep them out of the chain for when they are not disabled.
+    for (QLineEdit *fixed : {E_PROFINET_Port, E_NB_IN_PROFINET, E_NB_OUT_PROFINET})
+        fixed->setFocusPolicy(Qt::NoFocus);
+}
+
+void TFParGen::connectChangeTracking()
+{
+    const auto changed = [this] { m_isChange = true; };
+    for (QLineEdit *edit : findChildren<QLineEdit *>())
+        connect(edit, &QLineEdit::textChanged, this, changed);
+    for (QCheckBox *check : {CB_PROFINET_EN_GAT, CB_DALI_Disable_Scan, CB_DALI_En_DALI2})
+        connect(check, &QCheckBox::clicked, this, changed);
+}
+
+void TFParGen::Set_Lang()
+{
+    const StringTable &s = m_globals.strings;
+    setWindowTitle(s.at(400));
+    m_title->setDescription(s.at(401));
+    Btn_OK->setText(s.at(402));
+    Btn_Cancel->setText(s.at(403));
+    Btn_OK->setToolTip(s.at(425));
+    Btn_Cancel->setToolTip(s.at(426));
+    for (QToolButton *b : {Btn_PROFINET_Collapse, Btn_DALI_Collapse})
+        b->setToolTip(s.at(409));
+    for (QToolButton *b : {Btn_PROFINET_Expande, Btn_DALI_Expande})
+        b->setToolTip(s.at(410));
+
+    for (int i = 0; i < 12; ++i)
+        m_octets[size_t(i)]->setToolTip(s.at(427 + i + (i >= 8 ? 1 : 0)));
+    CB_PROFINET_EN_GAT->setToolTip(s.at(435));
+    E_PROFINET_Port->setToolTip(s.at(440));
+
+    GB_PROFINET->setTitle(s.at(529));
+    L_PROFINET_IP_Add->setText(s.at(530));
+    L_PROFINET_Subnet_Mask->setText(s.at(531));
+    CB_PROFINET_EN_GAT->setText(s.at(532));
+    L_PROFINET_Port->setText(s.at(533));
+    L_PROFINET_Name_Station->setText(s.at(534));
+    L_PROFINET_Byte_IN->setText(s.at(535));
+    L_PROFINET_Byte_OUT->setText(s.at(536));
+    E_Profinet_Name_Station->setToolTip(s.at(537));
+    E_NB_IN_PROFINET->setToolTip(s.at(538));
+    E_NB_OUT_PROFINET->setToolTip(s.at(539));
+
+    GB_DALI->setTitle(s.at(463));
+    L_DALI_Console_Port->setText(s.at(464));
+    E_DALI_Console_Port->setToolTip(s.at(465));
+    CB_DALI_Disable_Scan->setText(s.at(1290));
+    CB_DALI_Disable_Scan->setToolTip(s.at(1291));
+    CB_DALI_En_DALI2->setText(s.at(1292));
+    CB_DALI_En_DALI2->setToolTip(s.at(1293));
+
+    // Labels beside a field end where the field begins; the others may use the group's width.
+    for (QLabel *label : {L_PROFINET_Port, L_PROFINET_Byte_IN, L_PROFINET_Byte_OUT, L_DALI_Console_Port})
+        label->resize(146 - label->x(), label->sizeHint().height());
+    for (QLabel *label : {L_PROFINET_IP_Add, L_PROFINET_Subnet_Mask, L_PROFINET_Name_Station})
+        label->resize(GroupWidth - 4 - label->x(), label->sizeHint().height());
+    // A check box reacts to clicks on its box and text only, so it is as wide as they are.
+    for (QCheckBox *check : {CB_PROFINET_EN_GAT, CB_DALI_Disable_Scan, CB_DALI_En_DALI2})
+        check->resize(std::min(check->sizeHint().width(), GroupWidth - 4 - check->x()), CheckHeight);
+}
+
+void TFParGen::Move_GroupBoxs()
+{
+    const int profinetHeight = m_profinetVisible ? bottomOf(E_NB_OUT_PROFINET) + BelowGroup : CollapsedHeight;
+    GB_PROFINET->setGeometry(GroupLeft, ProfinetTop, GroupWidth, profinetHeight);
+    GB_PROFINET->show();
+
+    CB_DALI_Disable_Scan->move(16, 58);
+    CB_DALI_En_DALI2->move(16, 92);
+    const int daliTop = bottomOf(GB_PROFINET) + GroupGap;
+    const int daliHeight = m_daliVisible ? bottomOf(CB_DALI_En_DALI2) + BelowGroup : CollapsedHeight;
+    GB_DALI->setGeometry(GroupLeft, daliTop, GroupWidth, daliHeight);
+    GB_DALI->show();
+
+    const int buttonsTop = bottomOf(GB_DALI) + ButtonsBelowDali;
+    Btn_Cancel->move(ClientWidth - GroupLeft - Btn_Cancel->width(), buttonsTop);
+    Btn_OK->move(Btn_Cancel->x() - 6 - Btn_OK->width(), buttonsTop);
+
+    setFixedSize(ClientWidth, bottomOf(GB_DALI) + ClientBelowDali);
+}
+
+namespace {
+
+// A collapsed group shows only its caption and its expand button: the controls below the caption are
+// hidden rather than merely cut off, so that Tab and "." never reach a field the user cannot see.
+void showGroupBody(QGroupBox *group, bool visible, const QToolButton *collapse, const QToolButton *expand)
+{
+    for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child != collapse && child != expand)
+            child->setVisible(visible);
+}
+
+}
+
+void TFParGen::setProfinetExpanded(bool expanded)
+{
+    if (!expanded)
+        GB_PROFINET->resize(GroupWidth, CollapsedHeight);
+    showGroupBody(GB_PROFINET, expanded, Btn_PROFINET_Collapse, Btn_PROFINET_Expande);
+    // The button pressed from the keyboard hands its focus to the one that takes its place.
+    QToolButton *shown = expanded ? Btn_PROFINET_Collapse : Btn_PROFINET_Expande;
+    QToolButton *hidden = expanded ? Btn_PROFINET_Expande : Btn_PROFINET_Collapse;
+    const bool hadFocus = hidden->hasFocus();
+    shown->show();
+    if (hadFocus)
+        shown->setFocus(Qt::TabFocusReason);
+    hidden->hide();
+    m_profinetVisible = expanded;
+    Move_GroupBoxs();
+}
+
+void TFParGen::setDaliExpanded(bool expanded)
+{
+    if (!expanded)
+        GB_DALI->resize(GroupWidth, CollapsedHeight);
+    showGroupBody(GB_DALI, expanded, Btn_DALI_Collapse, Btn_DALI_Expande);
+    // The button pressed from the keyboard hands its focus to the one that takes its place.
+    QToolButton *shown = expanded ? Btn_DALI_Collapse : Btn_DALI_Expande;
+    QToolButton *hidden = expanded ? Btn_DALI_Expande : Btn_DALI_Collapse;
+    const bool hadFocus = hidden->hasFocus();
+    shown->show();
+    if (hadFocus)
+        shown->setFocus(Qt::TabFocusReason);
+    hidden->hide();
+    m_daliVisible = expanded;
+    Move_GroupBoxs();
+}
