@@ -2,6 +2,7 @@
 #include "ui/comm/TFParGen.h"
 
 #include "core/shell/Globals.h"
+#include "ui/common/ElidedText.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 
@@ -64,7 +65,6 @@ QToolButton *makeGlyph(QWidget *parent, const char *name, Qt::ArrowType arrow)
     auto *button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
     button->setArrowType(arrow);
-    button->setAutoRaise(true);
     button->setFocusPolicy(Qt::TabFocus);
     button->setGeometry(GlyphLeft, GlyphTop, 14, 14);
     return button;
@@ -76,6 +76,15 @@ QCheckBox *makeCheck(QWidget *parent, const char *name, int x, int y)
     check->setObjectName(QLatin1String(name));
     check->setGeometry(x, y, GroupWidth - x - 4, CheckHeight);
     return check;
+}
+
+// The caption stands on the frame's top line, so that a collapsed group of 26 pixels still shows its
+// caption inside a frame and the glyph button inside the top right corner.
+void styleGroup(QGroupBox *group)
+{
+    group->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid #b4b4b4; border-radius: 2px; margin-top: 7px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; padding: 0 1px; }"));
 }
 
 int bottomOf(const QWidget *w)
@@ -134,18 +143,19 @@ void TFParGen::buildProfinetGroup()
 {
     GB_PROFINET = new QGroupBox(this);
     GB_PROFINET->setObjectName(QStringLiteral("GB_PROFINET"));
+    styleGroup(GB_PROFINET);
     GB_PROFINET->setGeometry(GroupLeft, ProfinetTop, GroupWidth, CollapsedHeight);
 
-    L_PROFINET_IP_Add = makeLabel(GB_PROFINET, "L_PROFINET_IP_Add", 16, 22);
-    L_PROFINET_Subnet_Mask = makeLabel(GB_PROFINET, "L_PROFINET_Subnet_Mask", 16, 70);
-    CB_PROFINET_EN_GAT = makeCheck(GB_PROFINET, "CB_PROFINET_EN_GAT", 16, 120);
+    L_PROFINET_IP_Add = makeLabel(GB_PROFINET, "L_PROFINET_IP_Add", 16, 24);
+    L_PROFINET_Subnet_Mask = makeLabel(GB_PROFINET, "L_PROFINET_Subnet_Mask", 16, 74);
+    CB_PROFINET_EN_GAT = makeCheck(GB_PROFINET, "CB_PROFINET_EN_GAT", 16, 126);
 
     static const char *const octetNames[12] = {
         "E_PROFINET_IP1", "E_PROFINET_IP2", "E_PROFINET_IP3", "E_PROFINET_IP4",
         "E_PROFINET_SM1", "E_PROFINET_SM2", "E_PROFINET_SM3", "E_PROFINET_SM4",
         "E_PROFINET_GAT1", "E_PROFINET_GAT2", "E_PROFINET_GAT3", "E_PROFINET_GAT4",
     };
-    const int rowTops[3] = {38, 86, 142};
+    const int rowTops[3] = {40, 90, 148};
     for (int i = 0; i < 12; ++i) {
         const int row = i / 4;
         const int col = i % 4;
@@ -158,11 +168,11 @@ void TFParGen::buildProfinetGroup()
         }
     }
 
-    L_PROFINET_Port = makeLabel(GB_PROFINET, "L_PROFINET_Port", 16, 185);
-    E_PROFINET_Port = makeEdit(GB_PROFINET, "E_PROFINET_Port", QRect(148, 182, 128, FieldHeight));
+    L_PROFINET_Port = makeLabel(GB_PROFINET, "L_PROFINET_Port", 16, 189);
+    E_PROFINET_Port = makeEdit(GB_PROFINET, "E_PROFINET_Port", QRect(148, 186, 128, FieldHeight));
     E_PROFINET_Port->setEnabled(false);
-    L_PROFINET_Name_Station = makeLabel(GB_PROFINET, "L_PROFINET_Name_Station", 16, 218);
-    E_Profinet_Name_Station = makeEdit(GB_PROFINET, "E_Profinet_Name_Station", QRect(16, 234, 260, FieldHeight));
+    L_PROFINET_Name_Station = makeLabel(GB_PROFINET, "L_PROFINET_Name_Station", 16, 222);
+    E_Profinet_Name_Station = makeEdit(GB_PROFINET, "E_Profinet_Name_Station", QRect(16, 240, 260, FieldHeight));
     E_Profinet_Name_Station->setMaxLength(15);
     E_Profinet_Name_Station->setValidator(new LowerCaseValidator(E_Profinet_Name_Station));
     L_PROFINET_Byte_IN = makeLabel(GB_PROFINET, "L_PROFINET_Byte_IN", 16, 283);
@@ -189,6 +199,7 @@ void TFParGen::buildDaliGroup()
 {
     GB_DALI = new QGroupBox(this);
     GB_DALI->setObjectName(QStringLiteral("GB_DALI"));
+    styleGroup(GB_DALI);
     GB_DALI->setGeometry(GroupLeft, ProfinetTop, GroupWidth, CollapsedHeight);
 
     L_DALI_Console_Port = makeLabel(GB_DALI, "L_DALI_Console_Port", 16, 27);
@@ -229,8 +240,9 @@ void TFParGen::Set_Lang()
     const StringTable &s = m_globals.strings;
     setWindowTitle(s.at(400));
     m_title->setDescription(s.at(401));
-    Btn_OK->setText(s.at(402));
-    Btn_Cancel->setText(s.at(403));
+    ElidedText::setText(m_title->descriptionLabel(), s.at(401), ClientWidth - 2 * m_title->descriptionLabel()->x());
+    ElidedText::setText(Btn_OK, s.at(402), Btn_OK->width());
+    ElidedText::setText(Btn_Cancel, s.at(403), Btn_Cancel->width());
     Btn_OK->setToolTip(s.at(425));
     Btn_Cancel->setToolTip(s.at(426));
     for (QToolButton *b : {Btn_PROFINET_Collapse, Btn_DALI_Collapse})
@@ -242,35 +254,34 @@ void TFParGen::Set_Lang()
         m_octets[size_t(i)]->setToolTip(s.at(427 + i + (i >= 8 ? 1 : 0)));
     CB_PROFINET_EN_GAT->setToolTip(s.at(435));
     E_PROFINET_Port->setToolTip(s.at(440));
-
-    GB_PROFINET->setTitle(s.at(529));
-    L_PROFINET_IP_Add->setText(s.at(530));
-    L_PROFINET_Subnet_Mask->setText(s.at(531));
-    CB_PROFINET_EN_GAT->setText(s.at(532));
-    L_PROFINET_Port->setText(s.at(533));
-    L_PROFINET_Name_Station->setText(s.at(534));
-    L_PROFINET_Byte_IN->setText(s.at(535));
-    L_PROFINET_Byte_OUT->setText(s.at(536));
     E_Profinet_Name_Station->setToolTip(s.at(537));
     E_NB_IN_PROFINET->setToolTip(s.at(538));
     E_NB_OUT_PROFINET->setToolTip(s.at(539));
-
-    GB_DALI->setTitle(s.at(463));
-    L_DALI_Console_Port->setText(s.at(464));
     E_DALI_Console_Port->setToolTip(s.at(465));
-    CB_DALI_Disable_Scan->setText(s.at(1290));
     CB_DALI_Disable_Scan->setToolTip(s.at(1291));
-    CB_DALI_En_DALI2->setText(s.at(1292));
     CB_DALI_En_DALI2->setToolTip(s.at(1293));
 
-    // Labels beside a field end where the field begins; the others may use the group's width.
-    for (QLabel *label : {L_PROFINET_Port, L_PROFINET_Byte_IN, L_PROFINET_Byte_OUT, L_DALI_Console_Port})
-        label->resize(146 - label->x(), label->sizeHint().height());
-    for (QLabel *label : {L_PROFINET_IP_Add, L_PROFINET_Subnet_Mask, L_PROFINET_Name_Station})
-        label->resize(GroupWidth - 4 - label->x(), label->sizeHint().height());
-    // A check box reacts to clicks on its box and text only, so it is as wide as they are.
-    for (QCheckBox *check : {CB_PROFINET_EN_GAT, CB_DALI_Disable_Scan, CB_DALI_En_DALI2})
-        check->resize(std::min(check->sizeHint().width(), GroupWidth - 4 - check->x()), CheckHeight);
+    // The window has a fixed width: a long text is cut with "…" and shown whole as the hint. Labels
+    // beside a field end where the field begins; the others, and the check boxes, end before the frame.
+    const int titleWidth = GlyphLeft - 16;
+    ElidedText::setTitle(GB_PROFINET, s.at(529), titleWidth);
+    ElidedText::setTitle(GB_DALI, s.at(463), titleWidth);
+    const int besideField = E_PROFINET_Port->x() - 4;
+    const int fullWidth = GroupWidth - 8;
+    ElidedText::setText(L_PROFINET_IP_Add, s.at(530), fullWidth - L_PROFINET_IP_Add->x());
+    ElidedText::setText(L_PROFINET_Subnet_Mask, s.at(531), fullWidth - L_PROFINET_Subnet_Mask->x());
+    ElidedText::setText(L_PROFINET_Port, s.at(533), besideField - L_PROFINET_Port->x());
+    ElidedText::setText(L_PROFINET_Name_Station, s.at(534), fullWidth - L_PROFINET_Name_Station->x());
+    ElidedText::setText(L_PROFINET_Byte_IN, s.at(535), besideField - L_PROFINET_Byte_IN->x());
+    ElidedText::setText(L_PROFINET_Byte_OUT, s.at(536), besideField - L_PROFINET_Byte_OUT->x());
+    ElidedText::setText(L_DALI_Console_Port, s.at(464), besideField - L_DALI_Console_Port->x());
+    const std::pair<QCheckBox *, int> checks[] = {{CB_PROFINET_EN_GAT, 532}, {CB_DALI_Disable_Scan, 1290},
+                                                  {CB_DALI_En_DALI2, 1292}};
+    for (const auto &[check, entry] : checks) {
+        // A check box reacts to clicks on its box and text only, so it is as wide as they are.
+        ElidedText::setText(check, s.at(entry), fullWidth - check->x());
+        check->resize(std::min(check->sizeHint().width(), fullWidth - check->x()), CheckHeight);
+    }
 }
 
 void TFParGen::Move_GroupBoxs()

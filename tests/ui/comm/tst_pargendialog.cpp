@@ -139,6 +139,20 @@ private slots:
         QCOMPARE(dlg->windowTitle(), QString("Kommunikation"));
         QCOMPARE(c<QCheckBox>("CB_DALI_En_DALI2")->text(), QString("DALI 2 einschalten"));
         QCOMPARE(edit("E_PROFINET_IP1")->toolTip(), QString("Erstes Byte"));
+
+        // A text too long for the fixed width is cut and shown whole as the hint; the layout stays.
+        const QString longText = QStringLiteral("Anzahl der Bytes, die das Gateway an die Steuerung sendet");
+        g.strings.set(536, longText);
+        g.strings.set(534, QStringLiteral("Name"));
+        dlg->Set_Lang();
+        QLabel *out = c<QLabel>("L_PROFINET_Byte_OUT");
+        QVERIFY(out->text().endsWith(QChar(0x2026)));
+        QCOMPARE(out->toolTip(), longText);
+        QVERIFY(out->x() + out->width() <= edit("E_NB_OUT_PROFINET")->x());
+        QCOMPARE(c<QLabel>("L_PROFINET_Name_Station")->text(), QString("Name"));
+        QVERIFY(c<QLabel>("L_PROFINET_Name_Station")->toolTip().isEmpty());
+        open();
+        QCOMPARE(dlg->size(), QSize(312, 600));
     }
 
     void layoutExpandedAndCollapsed()
