@@ -332,7 +332,10 @@ private slots:
 
     void nameOfStationTyping()
     {
+        // A stored name is shown as the field takes typing: lower case, at most 15 characters.
+        QVERIFY(writeFile(g.parGenPath, parGen("<PROFINET_NAME_STA>Plant-GW-With-A-Long-Name</PROFINET_NAME_STA>")));
         open();
+        QCOMPARE(text("E_Profinet_Name_Station"), QString("plant-gw-with-a"));
         retype("E_Profinet_Name_Station", "Dev1");
         QCOMPARE(text("E_Profinet_Name_Station"), QString("dev1"));
         retype("E_Profinet_Name_Station", "ABCDEFGHIJKLMNOP");
