@@ -1,5 +1,6 @@
 // The communication settings window: its controls, texts and layout.
 #include "ui/comm/TFParGen.h"
+#include "ui/comm/TFParGenLayout.h"
 
 #include "core/shell/Globals.h"
 #include "ui/common/ElidedText.h"
@@ -16,21 +17,9 @@
 
 #include <algorithm>
 
-namespace {
+using namespace TFParGenLayout;
 
-constexpr int ClientWidth = 312;
-constexpr int GroupLeft = 8;
-constexpr int GroupWidth = ClientWidth - 2 * GroupLeft;
-constexpr int ProfinetTop = 70;
-constexpr int CollapsedHeight = 26;
-constexpr int GroupGap = 6;
-constexpr int BelowGroup = 15;
-constexpr int ButtonsBelowDali = 13;
-constexpr int ClientBelowDali = 54;
-constexpr int GlyphLeft = 280;
-constexpr int GlyphTop = 10;
-constexpr int FieldHeight = 21;
-constexpr int CheckHeight = 17;
+namespace {
 
 // Letters turn lower case as they are typed or pasted.
 class LowerCaseValidator final : public QValidator {
@@ -85,11 +74,6 @@ void styleGroup(QGroupBox *group)
     group->setStyleSheet(QStringLiteral(
         "QGroupBox { border: 1px solid #b4b4b4; border-radius: 2px; margin-top: 7px; }"
         "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; padding: 0 1px; }"));
-}
-
-int bottomOf(const QWidget *w)
-{
-    return w->y() + w->height();
 }
 
 }
@@ -282,71 +266,4 @@ void TFParGen::Set_Lang()
         ElidedText::setText(check, s.at(entry), fullWidth - check->x());
         check->resize(std::min(check->sizeHint().width(), fullWidth - check->x()), CheckHeight);
     }
-}
-
-void TFParGen::Move_GroupBoxs()
-{
-    const int profinetHeight = m_profinetVisible ? bottomOf(E_NB_OUT_PROFINET) + BelowGroup : CollapsedHeight;
-    GB_PROFINET->setGeometry(GroupLeft, ProfinetTop, GroupWidth, profinetHeight);
-    GB_PROFINET->show();
-
-    CB_DALI_Disable_Scan->move(16, 58);
-    CB_DALI_En_DALI2->move(16, 92);
-    const int daliTop = bottomOf(GB_PROFINET) + GroupGap;
-    const int daliHeight = m_daliVisible ? bottomOf(CB_DALI_En_DALI2) + BelowGroup : CollapsedHeight;
-    GB_DALI->setGeometry(GroupLeft, daliTop, GroupWidth, daliHeight);
-    GB_DALI->show();
-
-    const int buttonsTop = bottomOf(GB_DALI) + ButtonsBelowDali;
-    Btn_Cancel->move(ClientWidth - GroupLeft - Btn_Cancel->width(), buttonsTop);
-    Btn_OK->move(Btn_Cancel->x() - 6 - Btn_OK->width(), buttonsTop);
-
-    setFixedSize(ClientWidth, bottomOf(GB_DALI) + ClientBelowDali);
-}
-
-namespace {
-
-// A collapsed group shows only its caption and its expand button: the controls below the caption are
-// hidden rather than merely cut off, so that Tab and "." never reach a field the user cannot see.
-void showGroupBody(QGroupBox *group, bool visible, const QToolButton *collapse, const QToolButton *expand)
-{
-    for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (child != collapse && child != expand)
-            child->setVisible(visible);
-}
-
-}
-
-void TFParGen::setProfinetExpanded(bool expanded)
-{
-    if (!expanded)
-        GB_PROFINET->resize(GroupWidth, CollapsedHeight);
-    showGroupBody(GB_PROFINET, expanded, Btn_PROFINET_Collapse, Btn_PROFINET_Expande);
-    // The button pressed from the keyboard hands its focus to the one that takes its place.
-    QToolButton *shown = expanded ? Btn_PROFINET_Collapse : Btn_PROFINET_Expande;
-    QToolButton *hidden = expanded ? Btn_PROFINET_Expande : Btn_PROFINET_Collapse;
-    const bool hadFocus = hidden->hasFocus();
-    shown->show();
-    if (hadFocus)
-        shown->setFocus(Qt::TabFocusReason);
-    hidden->hide();
-    m_profinetVisible = expanded;
-    Move_GroupBoxs();
-}
-
-void TFParGen::setDaliExpanded(bool expanded)
-{
-    if (!expanded)
-        GB_DALI->resize(GroupWidth, CollapsedHeight);
-    showGroupBody(GB_DALI, expanded, Btn_DALI_Collapse, Btn_DALI_Expande);
-    // The button pressed from the keyboard hands its focus to the one that takes its place.
-    QToolButton *shown = expanded ? Btn_DALI_Collapse : Btn_DALI_Expande;
-    QToolButton *hidden = expanded ? Btn_DALI_Expande : Btn_DALI_Collapse;
-    const bool hadFocus = hidden->hasFocus();
-    shown->show();
-    if (hadFocus)
-        shown->setFocus(Qt::TabFocusReason);
-    hidden->hide();
-    m_daliVisible = expanded;
-    Move_GroupBoxs();
 }
