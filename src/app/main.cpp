@@ -1,4 +1,5 @@
 #include "core/shell/Globals.h"
+#include "ui/comm/TFParGen.h"
 #include "ui/common/Prompts.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/shell/TFAbout.h"
@@ -23,10 +24,13 @@ int main(int argc, char *argv[])
     TFNew_Project newProject(globals, prompts, &mainWindow);
     TFOpenConf openConf(globals, &mainWindow);
     TFAbout about(globals, &mainWindow);
+    TFParGen parGen(globals, prompts, &mainWindow);
     TFBoot boot(globals, prompts, &mainWindow);
     TFProfinetFileName profinetFileName(globals, prompts, &mainWindow);
     boot.setReadBack(true);
-    mainWindow.setWindows({&newProject, &openConf, &about, &boot, &profinetFileName});
+    TFTessoraFirmWare::Windows windows{&newProject, &openConf, &about, &boot, &profinetFileName};
+    windows.parGen = &parGen;
+    mainWindow.setWindows(windows);
 
     mainWindow.show();
     return app.exec();

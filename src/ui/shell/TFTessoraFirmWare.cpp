@@ -5,6 +5,7 @@
 #include "core/shell/ProductLinks.h"
 #include "core/shell/SettingsFile.h"
 #include "core/shell/Workspace.h"
+#include "ui/comm/TFParGen.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/LinkOpener.h"
 #include "ui/common/Prompts.h"
@@ -238,7 +239,8 @@ void TFTessoraFirmWare::Open_Project()
 
 void TFTessoraFirmWare::stepPrmGen()
 {
-    // The communication settings dialog comes with a later release.
+    if (m_windows.parGen)
+        execDialog(m_windows.parGen);
 }
 
 void TFTessoraFirmWare::stepDaliAccess()
