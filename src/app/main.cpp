@@ -9,10 +9,13 @@
 #include "ui/update/TFBoot.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Names the per-user data folder of an installed program.
+    QApplication::setApplicationName(QStringLiteral("Tessora"));
     QApplication::setApplicationDisplayName(QStringLiteral("Tessora"));
 
     Globals globals;
@@ -20,7 +23,9 @@ int main(int argc, char *argv[])
 
     // Every window is created once, main window first: its creation fills the string table and the
     // workspace the others read while they apply their texts.
-    TFTessoraFirmWare mainWindow(globals, prompts, QCoreApplication::applicationDirPath());
+    const Workspace::Layout layout = Workspace::chooseLayout(
+        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    TFTessoraFirmWare mainWindow(globals, prompts, layout);
     TFNew_Project newProject(globals, prompts, &mainWindow);
     TFOpenConf openConf(globals, &mainWindow);
     TFAbout about(globals, &mainWindow);

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/shell/Workspace.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -22,6 +24,7 @@ class TFTessoraFirmWare : public QWidget {
 public:
     // Runs the startup sequence: workspace, settings, language, the remembered configuration.
     TFTessoraFirmWare(Globals &globals, Prompts &prompts, const QString &programFolder, QWidget *parent = nullptr);
+    TFTessoraFirmWare(Globals &globals, Prompts &prompts, const Workspace::Layout &layout, QWidget *parent = nullptr);
 
     // The other windows, created after this one in the program's fixed order.
     struct Windows {
@@ -49,7 +52,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void FormCreate(const QString &programFolder);
+    void FormCreate(const Workspace::Layout &layout);
     void layoutControls();
     void setConfigurationLabels();
     void Create_New_Project();
