@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace Cli {
 
@@ -27,13 +28,21 @@ bool hasSettings(const QString &workspace)
 
 }
 
+Workspace::Layout ownLayout()
+{
+    return Workspace::chooseLayout(QCoreApplication::applicationDirPath(),
+                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
 StringTable stringsOfWorkspace(const QString &workspaceFolder)
 {
     Globals g;
     g.programFolder = workspaceFolder;
     g.languageFolder = QDir(workspaceFolder).filePath(QStringLiteral("LANGUAGE"));
+    // A language the user did not add to the workspace may have shipped with the program.
+    g.shippedLanguageFolder = ownLayout().shippedLanguageFolder;
     SettingsFile::read(g);
-    g.strings.Load_Language(g.languageFolder, g.languageName);
+    g.strings.Load_Language(Workspace::languageFolderFor(g, g.languageName), g.languageName);
     return g.strings;
 }
 
@@ -49,7 +58,7 @@ Result<StringTable> stringsFor(const QString &configFolder, const QString &langu
     }
     QString workspace = workspaceOf(configFolder);
     if (!hasSettings(workspace))
-        workspace = QCoreApplication::applicationDirPath();
+        workspace = ownLayout().workspaceFolder;
     if (hasSettings(workspace))
         return stringsOfWorkspace(workspace);
     StringTable table;

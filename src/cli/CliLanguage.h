@@ -1,6 +1,7 @@
 #pragma once
 #include "core/common/Result.h"
 #include "core/common/StringTable.h"
+#include "core/shell/Workspace.h"
 
 #include <QString>
 
@@ -13,5 +14,9 @@ Result<StringTable> stringsFor(const QString &configFolder, const QString &langu
 
 // The same for a workspace folder itself.
 StringTable stringsOfWorkspace(const QString &workspaceFolder);
+
+// Where the configurator beside this program keeps its workspace: beside it when it runs portable, in
+// the user's data folder when it is installed.
+Workspace::Layout ownLayout();
 
 }

@@ -46,7 +46,7 @@ int exportArchive(const QStringList &args)
 }
 
 // import FILE [--name NAME] [--workspace DIR]: the archive as a new configuration DIR/PROJECTS/NAME (by
-// default the configurator's workspace beside this program, and the name in the archive's manifest).
+// default the workspace of the configurator beside this program, and the name in the archive's manifest).
 // Prints the new folder.
 int importArchive(const QStringList &args)
 {
@@ -73,8 +73,11 @@ int importArchive(const QStringList &args)
     }
     if (file.isEmpty() || (workspaceGiven && workspace.isEmpty()))
         return fail(QString::fromLatin1(ImportUsage), 2);
-    if (!workspaceGiven)
-        workspace = QCoreApplication::applicationDirPath();
+    // The configurator's own workspace is made when missing, as the configurator makes it at its start.
+    if (!workspaceGiven) {
+        workspace = ownLayout().workspaceFolder;
+        QDir().mkpath(workspace);
+    }
     if (!QFileInfo(workspace).isDir())
         return fail(QStringLiteral("The workspace \"%1\" does not exist").arg(QDir::toNativeSeparators(workspace)));
     // The configurator makes PROJECTS at its start; an import into a workspace not yet used does the same.

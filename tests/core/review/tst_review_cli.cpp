@@ -45,6 +45,7 @@ private slots:
     void checkInTheWorkspaceLanguage();
     void diffExitCodes();
     void exportImportRoundTrip();
+    void importIntoTheProgramsOwnWorkspace();
     void usageErrors_data();
     void usageErrors();
 
@@ -169,6 +170,22 @@ void TestReviewCli::exportImportRoundTrip()
     QVERIFY(QFileInfo(other + "/PROJECTS/Second/bin/bank.bin").isFile());
     QCOMPARE(QDir(other + "/PROJECTS").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              (QStringList{"Clean", "Second"}));
+}
+
+// A program folder of its own, as a portable configurator keeps it: the import lands beside the program.
+void TestReviewCli::importIntoTheProgramsOwnWorkspace()
+{
+    const QString program = dir.filePath("portable/tessora-cli");
+    QVERIFY(QDir().mkpath(dir.filePath("portable")));
+    QVERIFY(QFile::copy(qEnvironmentVariable("TESSORA_CLI"), program));
+    QVERIFY(runCli(ws, {"export", "PROJECTS/Clean", "-o", "own.zip"}).exitCode == 0);
+    QProcess p;
+    p.setWorkingDirectory(ws);
+    p.start(program, {"import", "own.zip"});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.readAllStandardError(), QByteArray());
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(TestSupport::readAll(dir.filePath("portable/PROJECTS/Clean/ParGen.xml")), CleanParGen);
 }
 
 void TestReviewCli::usageErrors_data()
