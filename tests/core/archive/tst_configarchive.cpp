@@ -147,6 +147,11 @@ void TestConfigArchive::manifestNamesTheConfiguration()
     QCOMPARE(r.name, QStringLiteral("Halle Nord"));
     QVERIFY(QFileInfo(projects + "/Halle Nord/ParGen.xml").isFile());
 
+    // The manifest's name is outside input like any other: the same rules hold for it.
+    QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("../../Evil")).ok());
+    QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
+    QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
+
     // A configuration exported before its image was built still gets its bin folder.
     QVERIFY(QDir(conf + "/bin").removeRecursively());
     QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("NoBin")).ok());
