@@ -15,7 +15,7 @@ namespace {
 // The folder whose PROJECTS folder holds the configuration, or empty.
 QString workspaceOf(const QString &configFolder)
 {
-    const QFileInfo projects(QFileInfo(configFolder).absolutePath());
+    const QFileInfo projects(QFileInfo(QDir::cleanPath(QFileInfo(configFolder).absoluteFilePath())).absolutePath());
     if (projects.fileName().compare(QLatin1String("PROJECTS"), Qt::CaseInsensitive) != 0)
         return QString();
     return projects.absolutePath();

@@ -118,8 +118,10 @@ void TestReviewCli::checkInTheWorkspaceLanguage()
     QVERIFY(TestSupport::writeFile(w + "/PROJECTS/Bad/ParGen.xml", "<Par_Gen><PROFINET_IP2>256</PROFINET_IP2></Par_Gen>"));
     QVERIFY(TestSupport::writeFile(w + "/PROJECTS/Bad/DALI_Access.xml", Devices));
     QVERIFY(TestSupport::writeFile(w + "/PROJECTS/Bad/DALI2_Access.xml", Rules));
-    const Run r = runCli(w, {"check", "PROJECTS/Bad"});
-    QCOMPARE(r.out, QByteArray("ParGen.xml: Fehler PROFINET!! IP-Adresse 2\n"));
+    for (const QString &folder : {"PROJECTS/Bad", "PROJECTS/Bad/", "./PROJECTS/../PROJECTS/Bad"}) {
+        const Run r = runCli(w, {"check", folder});
+        QCOMPARE(r.out, QByteArray("ParGen.xml: Fehler PROFINET!! IP-Adresse 2\n"));
+    }
     // --lang chooses another file.
     QVERIFY(TestSupport::writeFile(w + "/fr.lng", "STR541 = Erreur IP 2\n"));
     const Run f = runCli(w, {"check", "PROJECTS/Bad", "--lang", "fr.lng"});
