@@ -9,6 +9,7 @@
 #include "ui/common/LinkOpener.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
@@ -56,6 +57,10 @@ void TFTessoraFirmWare::FormCreate(const QString &programFolder)
     Workspace::reopen(m_globals);
     Set_Lang();
     Workspace::Set_Files(m_globals);
+
+    WindowPlacement::centreOnScreen(this, this);
+    // Step 1 is where a user starts; the picture buttons come first in the tab chain only by place.
+    Btn_New->setFocus(Qt::OtherFocusReason);
 }
 
 void TFTessoraFirmWare::layoutControls()
