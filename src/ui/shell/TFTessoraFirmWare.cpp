@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace {
@@ -58,7 +59,6 @@ void TFTessoraFirmWare::FormCreate(const QString &programFolder)
     Set_Lang();
     Workspace::Set_Files(m_globals);
 
-    WindowPlacement::centreOnScreen(this, this);
     // Step 1 is where a user starts; the picture buttons come first in the tab chain only by place.
     Btn_New->setFocus(Qt::OtherFocusReason);
 }
@@ -275,6 +275,16 @@ void TFTessoraFirmWare::Save_Setting()
 void TFTessoraFirmWare::FormClose()
 {
     Save_Setting();
+}
+
+void TFTessoraFirmWare::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Centred once, when it first opens; the frame is known by then.
+    if (!event->spontaneous() && !m_placed) {
+        m_placed = true;
+        WindowPlacement::centreOnScreen(this, this);
+    }
 }
 
 void TFTessoraFirmWare::closeEvent(QCloseEvent *event)

@@ -44,6 +44,7 @@ public slots:
     void Btn_Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -63,6 +64,7 @@ private:
     Globals &m_globals;
     Prompts &m_prompts;
     Windows m_windows;
+    bool m_placed = false;
 
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;
