@@ -90,4 +90,7 @@ void TFOpenConf::ListBox1Click()
 {
     const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
     Name_Conf = selected.isEmpty() ? QString() : selected.first()->text();
+    // Nor does the list keep the current item's light frame then, which would look like a choice.
+    if (selected.isEmpty() && ListBox1->currentItem())
+        ListBox1->selectionModel()->clearCurrentIndex();
 }

@@ -191,6 +191,7 @@ private slots:
         QVERIFY(list->viewport()->rect().contains(below));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, below);
         QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!list->currentItem());
         QCOMPARE(m_open->Name_Conf, QString());
 
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
