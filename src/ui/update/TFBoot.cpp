@@ -311,8 +311,7 @@ void TFBoot::Btn_UpdateClick()
 
 void TFBoot::updateOverEthernet()
 {
-    // The update program would fail on a firmware image that is not there, after the device has been
-    // told to go to its boot loader: say so before anything starts.
+    // The update program cannot write a firmware image that is not there: say so before anything starts.
     const QString firmware = UpdateJob::firmwareImageFor(m_globals.masterFolder);
     if (CB_Update_Options->currentIndex() != UpdateJob::Configuration && !QFileInfo(firmware).isFile()) {
         m_prompts.error(this, QStringLiteral("The firmware image \"%1\" is missing: the update needs it.")

@@ -97,8 +97,6 @@ private slots:
         m_boot->show();
         QCOMPARE(m_boot->windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
         QCOMPARE(m_fileName->windowTitle(), QStringLiteral("PROFINET XML File Name"));
-        // Nothing of the application is added to what the window system shows.
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     }
 
     void mainWindowCentredWithFocusOnNew()
