@@ -6,10 +6,12 @@
 #include "ui/common/TitlePanel.h"
 #include "ui/shell/OpenConfArchive.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent, Prompts *prompts)
     : QDialog(parent)
@@ -34,7 +36,8 @@ TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent, Prompts *prompts)
     Btn_Cancel = m_buttons->cancelButton();
 
     connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+    // A click on the empty area below the entries clears the selection: OK then opens nothing.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -105,6 +108,8 @@ void TFOpenConf::resizeEvent(QResizeEvent *event)
 void TFOpenConf::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        WindowPlacement::centreOnScreen(this, parentWidget());
     FormShow();
 }
 
@@ -122,8 +127,12 @@ void TFOpenConf::FormShow()
     Name_Conf = index >= 0 ? m_names.at(index) : QString();
 }
 
+// The chosen name is what the list shows selected; the current item alone, without a selection, is not.
 void TFOpenConf::ListBox1Click()
 {
-    if (QListWidgetItem *item = ListBox1->currentItem())
-        Name_Conf = item->text();
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    Name_Conf = selected.isEmpty() ? QString() : selected.first()->text();
+    // Nor does the list keep the current item's light frame then, which would look like a choice.
+    if (selected.isEmpty() && ListBox1->currentItem())
+        ListBox1->selectionModel()->clearCurrentIndex();
 }
