@@ -1,5 +1,6 @@
 #include "core/shell/Globals.h"
 #include "ui/common/Prompts.h"
+#include "ui/dali/TFDALI_Access.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
@@ -23,10 +24,13 @@ int main(int argc, char *argv[])
     TFNew_Project newProject(globals, prompts, &mainWindow);
     TFOpenConf openConf(globals, &mainWindow);
     TFAbout about(globals, &mainWindow);
+    TFDALI_Access daliAccess(globals, prompts, &mainWindow);
     TFBoot boot(globals, prompts, &mainWindow);
     TFProfinetFileName profinetFileName(globals, prompts, &mainWindow);
     boot.setReadBack(true);
-    mainWindow.setWindows({&newProject, &openConf, &about, &boot, &profinetFileName});
+    TFTessoraFirmWare::Windows windows{&newProject, &openConf, &about, &boot, &profinetFileName};
+    windows.daliAccess = &daliAccess;
+    mainWindow.setWindows(windows);
 
     mainWindow.show();
     return app.exec();

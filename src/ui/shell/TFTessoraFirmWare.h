@@ -14,6 +14,7 @@ class TFOpenConf;
 class TFAbout;
 class TFBoot;
 class TFProfinetFileName;
+class TFDALI_Access;
 
 // The main window: product code and description, the open configuration, one button per step.
 class TFTessoraFirmWare : public QWidget {
@@ -29,6 +30,7 @@ public:
         TFAbout *about = nullptr;
         TFBoot *boot = nullptr;
         TFProfinetFileName *profinetFileName = nullptr;
+        TFDALI_Access *daliAccess = nullptr;
     };
     void setWindows(const Windows &windows);
 

@@ -4,6 +4,7 @@
 #include "core/image/ImageBuilder.h"
 #include "core/shell/Globals.h"
 #include "ui/common/Prompts.h"
+#include "ui/dali/TFDALI_Access.h"
 #include "ui/gsdml/SaveGsdml.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/update/TFBoot.h"
@@ -34,6 +35,8 @@ void TFTessoraFirmWare::changeLanguageOfSteps()
 {
     if (m_windows.boot)
         m_windows.boot->Set_Lang();
+    if (m_windows.daliAccess)
+        m_windows.daliAccess->Set_Lang();
     if (m_windows.profinetFileName)
         m_windows.profinetFileName->Set_Lang();
 }

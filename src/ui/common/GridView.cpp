@@ -1,0 +1,93 @@
+#include "ui/common/GridView.h"
+
+#include "core/common/TableHelpers.h"
+#include "ui/common/GridDelegate.h"
+#include "ui/common/GridModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+GridView::GridView(QWidget *parent)
+    : QTableView(parent)
+    , m_delegate(new GridDelegate(this))
+{
+    setItemDelegate(m_delegate);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Fitting a column on a double click is the program option's decision, on the border as elsewhere.
+    disconnect(header, &QHeaderView::sectionHandleDoubleClicked, this, &QTableView::resizeColumnToContents);
+    connect(header, &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int column) { Table_Header_Auto_Size(0, column); });
+    connect(header, &QHeaderView::sectionDoubleClicked, this,
+            [this](int column) { Table_Header_Auto_Size(0, column); });
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint &pos) {
+        const int column = header->logicalIndexAt(pos);
+        if (column >= 0)
+            emit headerMenuRequested(column, header->mapToGlobal(pos));
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { Table_Header_Auto_Size(index.row() + 1, index.column()); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == 0)
+            selectRow(index.row());
+    });
+    m_delegate->enterMovesOn = [this] { return enterJumpsToNextField && enterJumpsToNextField(); };
+    connect(m_delegate, &GridDelegate::enterPressed, this, [this] { Table_Enter_Jump(Qt::Key_Return); });
+}
+
+void GridView::setGridModel(GridModel *model)
+{
+    m_model = model;
+    setModel(model);
+}
+
+int GridView::currentTableRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+bool GridView::Table_Enter_Jump(int key)
+{
+    const QModelIndex current = currentIndex();
+    const TableHelpers::EnterJump jump = TableHelpers::enterJump(
+        enterJumpsToNextField && enterJumpsToNextField(), key == Qt::Key_Return || key == Qt::Key_Enter,
+        m_model ? m_model->table().rowCount() : 0, m_model ? m_model->table().visibleColumns() : QList<int>(),
+        current.isValid() ? current.row() + 1 : 0, current.isValid() ? current.column() : 0);
+    if (jump.moves())
+        setCurrentIndex(m_model->index(jump.row - 1, jump.column));
+    return jump.swallowKey;
+}
+
+void GridView::Table_Header_Auto_Size(int row, int column)
+{
+    if (column >= 0 && TableHelpers::headerAutoSizes(doubleClickAutoSize && doubleClickAutoSize(), row))
+        resizeColumnToContents(column);
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    if (Table_Enter_Jump(event->key())) {
+        event->accept();
+        return;
+    }
+    // Enter belongs to the table: it opens the cell's editor and never reaches the window's OK button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (state() != QAbstractItemView::EditingState && currentIndex().isValid())
+            edit(currentIndex());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
