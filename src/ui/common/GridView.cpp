@@ -6,11 +6,31 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyleOptionHeader>
+
+namespace {
+// Column headings that do not fit their column end in "..." instead of being cut at both sides.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        const int room = sectionSize(logicalIndex) - margin;
+        if (option->fontMetrics.horizontalAdvance(option->text) > room)
+            option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+    }
+};
+}
 
 GridView::GridView(QWidget *parent)
     : QTableView(parent)
     , m_delegate(new GridDelegate(this))
 {
+    setHorizontalHeader(new GridHeader(this));
     setItemDelegate(m_delegate);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(20);
@@ -84,7 +104,7 @@ void GridView::keyPressEvent(QKeyEvent *event)
     }
     // Enter belongs to the table: it opens the cell's editor and never reaches the window's OK button.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (state() != QAbstractItemView::EditingState && currentIndex().isValid())
+        if (state() != QAbstractItemView::EditingState && (currentIndex().flags() & Qt::ItemIsEditable))
             edit(currentIndex());
         event->accept();
         return;

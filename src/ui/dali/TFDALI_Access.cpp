@@ -44,6 +44,14 @@ QPushButton *makeButton(QWidget *parent, const char *name)
     return b;
 }
 
+// The buttons keep their places whatever the language: a caption too long for its button ends in "...".
+void setCaption(QPushButton *button, const QString &text)
+{
+    const int iconRoom = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    const int room = button->width() - iconRoom - 12;
+    button->setText(button->fontMetrics().elidedText(text, Qt::ElideRight, room));
+}
+
 QLabel *makeLabel(QWidget *parent, const char *name)
 {
     auto *l = new QLabel(parent);
@@ -128,6 +136,7 @@ void TFDALI_Access::buildDevicePage(QWidget *page)
         return deviceListFor(index.column());
     };
     connect(ACG_DALI_Device, &GridView::headerMenuRequested, this, &TFDALI_Access::deviceHeaderMenu);
+    ACG_DALI_Device->setCurrentIndex(m_deviceModel->index(0, DevEnable));
     const int widths[DeviceColumns] = {150, 70, 90, 110, 120, 270};
     for (int c = 0; c < DeviceColumns; ++c)
         ACG_DALI_Device->setColumnWidth(c, widths[c]);
@@ -236,15 +245,15 @@ void TFDALI_Access::Set_Lang()
     const StringTable &s = m_globals.strings;
     setWindowTitle(s.at(600));
     P_Title->setDescription(s.at(601));
-    Btn_OK->setText(s.at(602));
-    Btn_Cancel->setText(s.at(603));
-    Btn_SelectAll->setText(s.at(604));
-    Btn_ClearAll->setText(s.at(605));
+    setCaption(Btn_OK, s.at(602));
+    setCaption(Btn_Cancel, s.at(603));
+    setCaption(Btn_SelectAll, s.at(604));
+    setCaption(Btn_ClearAll, s.at(605));
     Btn_OK->setToolTip(s.at(606));
     Btn_Cancel->setToolTip(s.at(607));
     Btn_SelectAll->setToolTip(s.at(608));
     Btn_ClearAll->setToolTip(s.at(609));
-    Btn_DALI_Maps->setText(s.at(753));
+    setCaption(Btn_DALI_Maps, s.at(753));
     Btn_DALI_Maps->setToolTip(s.at(754));
     // The row buttons' captions are fixed texts of the window.
     Btn_DelRow->setText(QStringLiteral("Delete Row"));

@@ -5,6 +5,7 @@
 #include "core/common/TableHelpers.h"
 #include "core/dali/Dali2Vocabulary.h"
 
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 
 namespace {
@@ -192,6 +193,9 @@ void TestDaliAccessRules::deleteAndInsertRows()
     QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath,
                                    rulesFile(GoodFunctions, setAccessRow() + setAccessRow({{"Mnemonic", "two"}}))));
     TFDALI_Access w(d.g, d.prompts);
+    // The models keep Qt's rules through the row operations as well.
+    QAbstractItemModelTester saTester(w.setAccessModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QAbstractItemModelTester fnTester(w.functionsModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     w.show();
     d.page(&w, TFDALI_Access::SetAccessPage);
     auto *asg = d.find<GridView>(&w, "ASG");
