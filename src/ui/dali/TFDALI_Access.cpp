@@ -40,7 +40,8 @@ QPushButton *makeButton(QWidget *parent, const char *name)
     auto *b = new QPushButton(parent);
     b->setObjectName(QLatin1String(name));
     b->setFixedSize(ButtonWidth, ButtonHeight);
-    b->setAutoDefault(false);
+    // Enter presses the button that has the focus, and OK everywhere else but in the tables.
+    b->setAutoDefault(true);
     return b;
 }
 

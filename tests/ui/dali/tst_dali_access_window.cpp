@@ -32,6 +32,7 @@ private slots:
     void cancelAndCloseBoxWriteNothing();
     void headerMenus();
     void pageButtonsAndTheKeptPage();
+    void enterKey();
     void languageChange();
     void mainWindowOpensIt();
 };
@@ -326,6 +327,25 @@ void TestDaliAccessWindow::pageButtonsAndTheKeptPage()
     check(false);
     d.page(&w, TFDALI_Access::SelectDevicePage);
     check(true);
+}
+
+void TestDaliAccessWindow::enterKey()
+{
+    DaliWindowDriver d;
+    TFDALI_Access w(d.g, d.prompts);
+    w.show();
+    // In a table Enter stays in the table, on a button it presses that button, elsewhere it is OK.
+    QTest::keyClick(d.find<GridView>(&w, "ACG_DALI_Device"), Qt::Key_Return);
+    QVERIFY(w.isVisible());
+    QTest::keyClick(d.find<QPushButton>(&w, "Btn_Cancel"), Qt::Key_Return);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QVERIFY(!QFileInfo::exists(d.g.daliAccessPath));
+    w.show();
+    QTest::keyClick(&w, Qt::Key_Return);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+    QVERIFY(QFileInfo::exists(d.g.daliAccessPath) && QFileInfo::exists(d.g.dali2AccessPath));
 }
 
 void TestDaliAccessWindow::languageChange()
