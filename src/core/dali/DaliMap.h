@@ -25,8 +25,8 @@ QString withCsvExtension(const QString &fileName);
 // and the numbers of its eight bytes: "1; 0; 1; 2; 3; 4; 5; 6, 7;".
 QStringList lines(const QString &header, const DaliDeviceSelection &selection);
 
-// Every line followed by CR LF, in the ANSI code page, without a byte-order mark. On Windows that is the
-// system's active code page; elsewhere Windows-1252. A character the code page cannot hold becomes "?".
+// Every line followed by CR LF, in the system's code page, without a byte-order mark: the active ANSI
+// code page on Windows (a character it cannot hold becomes "?"), UTF-8 elsewhere.
 QByteArray encode(const QStringList &lines);
 
 // Replaces the file at path (through FileWriter); the header is the current language's text 756.

@@ -3,6 +3,7 @@
 
 #include "core/image/ImageBuilder.h"
 #include "core/shell/Globals.h"
+#include "ui/comm/TFParGen.h"
 #include "ui/common/Prompts.h"
 #include "ui/dali/TFDALI_Access.h"
 #include "ui/gsdml/SaveGsdml.h"
@@ -35,6 +36,8 @@ void TFTessoraFirmWare::changeLanguageOfSteps()
 {
     if (m_windows.boot)
         m_windows.boot->Set_Lang();
+    if (m_windows.parGen)
+        m_windows.parGen->Set_Lang();
     if (m_windows.daliAccess)
         m_windows.daliAccess->Set_Lang();
     if (m_windows.profinetFileName)

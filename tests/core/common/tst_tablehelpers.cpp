@@ -69,6 +69,7 @@ private slots:
     void pasteRefusals();
     void copyInOneWindowPasteInAnother();
     void columnTableCopiesVisibleColumns();
+    void columnRowIntoCheckTable();
     void rowsOutsideTheTable();
     void enterJump_data();
     void enterJump();
@@ -286,6 +287,21 @@ void TestTableHelpers::columnTableCopiesVisibleColumns()
 
     TableRows allShown = columnTable(2, 5); // four visible columns: the copied three do not fit
     QCOMPARE(Column_Table_Paste_Row(allShown, 1, true, asker.confirm()), PasteOutcome::WrongColumnCount);
+}
+
+void TestTableHelpers::columnRowIntoCheckTable()
+{
+    // A row of a column table as wide as the check table, and no check-table copy before it: no flags.
+    TableRows column = columnTable(1, 5);
+    for (int c = 1; c < 5; ++c)
+        column.setText(1, c, QStringLiteral("t%1").arg(c));
+    Column_Table_Copy_Row(column, 1);
+    QVERIFY(Row_Buffer_Is_Check().isEmpty());
+
+    TableRows t = checkTable(2);
+    Asker asker;
+    QCOMPARE(Check_Table_Paste_Row(t, 1, true, asker.confirm()), PasteOutcome::Pasted);
+    QCOMPARE(rowTexts(t, 1), (QStringList{"1", "[x]", "t2", "t3", "t4"}));
 }
 
 void TestTableHelpers::rowsOutsideTheTable()

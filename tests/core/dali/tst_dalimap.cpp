@@ -91,11 +91,11 @@ void TestDaliMap::codePage_data()
     QTest::addColumn<QString>("header");
     QTest::addColumn<QByteArray>("bytes");
 
-    QTest::newRow("latin letters") << QString::fromUtf8("Gerät; Größe;") << QByteArray("Ger\xE4t; Gr\xF6\xDF" "e;\r\n");
-    QTest::newRow("upper range of 1252") << QString::fromUtf8("€ – „x“ Ÿ") << QByteArray("\x80 \x96 \x84x\x93 \x9F\r\n");
-    QTest::newRow("outside the code page") << QString::fromUtf8("Ωmega Ā") << QByteArray("?mega ?\r\n");
-    QTest::newRow("one mark for a surrogate pair") << QString::fromUtf8("a😀b") << QByteArray("a?b\r\n");
-    QTest::newRow("no byte-order mark written") << QString(QChar(0xFEFF)) + u'x' << QByteArray("?x\r\n");
+    // Elsewhere than Windows the system's code page is UTF-8, written without a byte-order mark.
+    QTest::newRow("accented letters") << QString::fromUtf8("Gerät; Größe;")
+                                      << QByteArray("Ger\xC3\xA4t; Gr\xC3\xB6\xC3\x9F" "e;\r\n");
+    QTest::newRow("beyond the basic plane") << QString::fromUtf8("a😀b") << QByteArray("a\xF0\x9F\x98\x80" "b\r\n");
+    QTest::newRow("no byte-order mark before the text") << QString("DALI ID;") << QByteArray("DALI ID;\r\n");
 }
 
 void TestDaliMap::codePage()
