@@ -2,6 +2,8 @@
 // the bytes written from the device table as it is shown.
 #include "DaliWindowDriver.h"
 
+#include <QStringEncoder>
+
 class TestDaliMaps : public QObject {
     Q_OBJECT
 private slots:
@@ -121,7 +123,9 @@ void TestDaliMaps::allDevicesInAnotherLanguage()
     d.click(&w, "Btn_DALI_Maps");
     const QList<QByteArray> lines = TestSupport::readAll(path).split('\n');
     QCOMPARE(lines.size(), 66); // 65 lines and the empty rest after the last CR LF
-    QCOMPARE(lines.first(), QByteArray("DALI ID; Stato; Gruppo; \xe8;\r"));
+    // The language's header, in the system's code page.
+    QStringEncoder system(QStringConverter::System);
+    QCOMPARE(lines.first(), QByteArray(system.encode(QStringLiteral("DALI ID; Stato; Gruppo; \u00e8;\r"))));
     QCOMPARE(lines.at(1), QByteArray("1; 0; 1; 2; 3; 4; 5; 6, 7;\r"));
     QCOMPARE(lines.at(64), QByteArray("64; 504; 505; 506; 507; 508; 509; 510, 511;\r"));
     QCOMPARE(lines.last(), QByteArray());
