@@ -59,8 +59,10 @@ GridView::GridView(QWidget *parent)
     connect(this, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex &index) { Table_Header_Auto_Size(index.row() + 1, index.column()); });
     connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == 0)
-            selectRow(index.row());
+        // selectRow() does nothing in single-cell selection mode, so the row is selected by hand.
+        if (index.column() == 0 && m_model)
+            selectionModel()->select(QItemSelection(index, m_model->index(index.row(), m_model->columnCount() - 1)),
+                                     QItemSelectionModel::ClearAndSelect);
     });
     m_delegate->enterMovesOn = [this] { return enterJumpsToNextField && enterJumpsToNextField(); };
     connect(m_delegate, &GridDelegate::enterPressed, this, [this] { Table_Enter_Jump(Qt::Key_Return); });

@@ -201,7 +201,10 @@ void TestDaliAccessRules::deleteAndInsertRows()
     auto *asg = d.find<GridView>(&w, "ASG");
     const TableRows before = w.setAccessModel()->table();
 
-    asg->setCurrentIndex(d.at(asg, 1, 4));
+    // A click on a row number selects the whole row, and the row buttons act on it.
+    QTest::mouseClick(asg->viewport(), Qt::LeftButton, {}, asg->visualRect(d.at(asg, 1, 0)).center());
+    QVERIFY(asg->selectionModel()->isRowSelected(0, {}));
+    QCOMPARE(asg->currentTableRow(), 1);
     d.prompts.answers = {Prompts::Answer::No};
     d.click(&w, "Btn_DelRow");
     QCOMPARE(d.prompts.texts(), QStringList{"Are you sure to delete the Row number 1"});
