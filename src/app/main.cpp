@@ -17,7 +17,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // Names the per-user data folder of an installed program.
     QApplication::setApplicationName(QStringLiteral("Tessora"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessora"));
 
     Globals globals;
     DialogPrompts prompts;

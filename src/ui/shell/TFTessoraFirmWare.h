@@ -51,6 +51,7 @@ public slots:
     void Btn_Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -70,6 +71,7 @@ private:
     Globals &m_globals;
     Prompts &m_prompts;
     Windows m_windows;
+    bool m_placed = false;
 
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;
