@@ -478,6 +478,30 @@ private slots:
         QCOMPARE(text("E_DALI_Console_Port"), QString("10001"));
     }
 
+    void enterOnTheFocusedCancelCancels()
+    {
+        // Tabbed to Cancel, Enter is Cancel (with its question after a change), never OK.
+        open();
+        retype("E_Profinet_Name_Station", "other");
+        c("Btn_OK")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c("Btn_Cancel"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(prompts.texts(), QStringList{"Do you want to exit without saving changes?"});
+        QVERIFY(dlg->isVisible());
+        prompts.answers = {Prompts::Answer::Yes};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(g.parGenPath));
+
+        // Back in a field, Enter is OK again.
+        open();
+        edit("E_DALI_Console_Port")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+    }
+
     void brokenParGenKeepsTheFields()
     {
         open();
