@@ -428,6 +428,22 @@ private slots:
         QVERIFY(readAll(g.parGenPath).contains("<PROFINET_NAME_STA>" + typed.toUtf8() + "</PROFINET_NAME_STA>"));
     }
 
+    void nameWarningNoOpensTheCollapsedGroup()
+    {
+        // No returns to the name field also when the PROFINET group was collapsed after typing it.
+        open();
+        retype("E_Profinet_Name_Station", "dev_1");
+        QTest::mouseClick(c<QToolButton>("Btn_PROFINET_Collapse"), Qt::LeftButton);
+        c("Btn_OK")->setFocus();
+        QTest::keyClick(c("Btn_OK"), Qt::Key_Return);
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(dlg->GB_PROFINET_Visible());
+        QCOMPARE(c("GB_PROFINET")->height(), 346);
+        QVERIFY(edit("E_Profinet_Name_Station")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), edit("E_Profinet_Name_Station"));
+        QVERIFY(!QFile::exists(g.parGenPath));
+    }
+
     void valueRulesComeBeforeTheWarning()
     {
         open();
