@@ -4,6 +4,7 @@
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
+#include "ui/shell/TFSoftOptions.h"
 #include "ui/shell/TFTessoraFirmWare.h"
 #include "ui/update/TFBoot.h"
 
@@ -23,10 +24,16 @@ int main(int argc, char *argv[])
     TFNew_Project newProject(globals, prompts, &mainWindow);
     TFOpenConf openConf(globals, &mainWindow);
     TFAbout about(globals, &mainWindow);
+    TFSoftOptions softOptions(globals, prompts, &mainWindow);
     TFBoot boot(globals, prompts, &mainWindow);
     TFProfinetFileName profinetFileName(globals, prompts, &mainWindow);
     boot.setReadBack(true);
-    mainWindow.setWindows({&newProject, &openConf, &about, &boot, &profinetFileName});
+    mainWindow.setWindows({.newProject = &newProject,
+                           .openConf = &openConf,
+                           .about = &about,
+                           .boot = &boot,
+                           .profinetFileName = &profinetFileName,
+                           .softOptions = &softOptions});
 
     mainWindow.show();
     return app.exec();

@@ -12,6 +12,7 @@
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
+#include "ui/shell/TFSoftOptions.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -42,6 +43,8 @@ void TFTessoraFirmWare::FormCreate(const QString &programFolder)
     Workspace::initFolders(m_globals, programFolder);
     m_globals.activeConfigName.clear();
     SettingsFile::read(m_globals);
+    createUpdateCheck();
+    setUpdateTimer(m_globals.enableInternet && m_globals.checkUpdateAtStart);
 
     m_globals.mainTitle = QString::fromLatin1(MainTitle);
     m_globals.softwareCode = QString::fromLatin1(SoftwareCode);
@@ -145,6 +148,11 @@ void TFTessoraFirmWare::layoutControls()
 void TFTessoraFirmWare::setWindows(const Windows &windows)
 {
     m_windows = windows;
+    if (m_windows.softOptions) {
+        m_windows.softOptions->changeLanguage = [this] { Change_Language(); };
+        m_windows.softOptions->enableUpdateTimer = [this](bool on) { setUpdateTimer(on); };
+        m_windows.softOptions->versionCheck = m_versionCheck;
+    }
 }
 
 void TFTessoraFirmWare::Set_Lang()
@@ -205,7 +213,7 @@ void TFTessoraFirmWare::Btn_Click()
         if (m_windows.about)
             execDialog(m_windows.about);
     } else if (button == Btn_Opz) {
-        // The software options dialog comes with a later release.
+        Software_Options();
     } else {
         if (!m_globals.configurationOpen()) {
             m_prompts.error(this, m_globals.str(18));
@@ -253,6 +261,8 @@ void TFTessoraFirmWare::Change_Language()
         m_windows.newProject->Set_Lang();
     if (m_windows.openConf)
         m_windows.openConf->Set_Lang();
+    if (m_windows.softOptions)
+        m_windows.softOptions->Set_Lang();
     changeLanguageOfSteps();
 }
 
