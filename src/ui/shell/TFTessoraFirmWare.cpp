@@ -176,10 +176,7 @@ void TFTessoraFirmWare::Set_Lang()
     Btn_CreateBin->setToolTip(m_globals.str(26));
     Btn_PROFINET_XML->setText(m_globals.str(27));
     Btn_PROFINET_XML->setToolTip(m_globals.str(28));
-    LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                           .arg(LL_Update->property("linkTarget").toString().toHtmlEscaped(),
-                                m_globals.str(19).toHtmlEscaped()));
-    LL_Update->adjustSize();
+    setUpdateLinkText();
     for (QLabel *l : {L_Begin, L_Step[0], L_Step[1], L_Step[2], L_Step[3], L_Step[4]})
         l->adjustSize();
 }

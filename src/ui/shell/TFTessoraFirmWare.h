@@ -73,6 +73,7 @@ private:
     void Software_Options();
     void createUpdateCheck();
     void showUpdateLink(bool newer);
+    void setUpdateLinkText();
 
     Globals &m_globals;
     Prompts &m_prompts;

@@ -16,7 +16,6 @@ void TFTessoraFirmWare::createUpdateCheck()
     Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
     Timer_Update->setInterval(60000);
     connect(Timer_Update, &QTimer::timeout, this, &TFTessoraFirmWare::Timer_UpdateTimer);
-    LL_Update->setProperty("linkTarget", m_versionCheck->downloadPage().toString(QUrl::FullyEncoded));
 }
 
 void TFTessoraFirmWare::Software_Options()
@@ -60,8 +59,17 @@ void TFTessoraFirmWare::Timer_UpdateTimer()
                             });
 }
 
+void TFTessoraFirmWare::setUpdateLinkText()
+{
+    LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                           .arg(m_versionCheck->downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                m_globals.str(19).toHtmlEscaped()));
+    LL_Update->adjustSize();
+}
+
 void TFTessoraFirmWare::showUpdateLink(bool newer)
 {
+    setUpdateLinkText();
     LL_Update->setVisible(newer);
     if (newer)
         LL_Update->raise();
