@@ -67,6 +67,7 @@ QWidget *TFSoftOptions::buildLanguagePage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TS_Language"));
+    page->setAutoFillBackground(true);
     L_Sel_Lang = plainLabel(page, "L_Sel_Lang");
     L_Sel_Lang->setGeometry(12, 8, 460, 16);
 
@@ -106,6 +107,7 @@ QWidget *TFSoftOptions::buildConnectionPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TS_Con_Options"));
+    page->setAutoFillBackground(true);
     CB_En_Con = new QCheckBox(page);
     CB_En_Con->setObjectName(QStringLiteral("CB_En_Con"));
     CB_En_Con->setGeometry(16, 16, 460, 20);
@@ -131,6 +133,7 @@ QWidget *TFSoftOptions::buildSettingsPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TS_Soft_Settings"));
+    page->setAutoFillBackground(true);
     CB_Soft_Set_Jump_Table = new QCheckBox(page);
     CB_Soft_Set_Jump_Table->setObjectName(QStringLiteral("CB_Soft_Set_Jump_Table"));
     CB_Soft_Set_Jump_Table->setGeometry(16, 16, 460, 20);
