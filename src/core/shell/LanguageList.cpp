@@ -38,11 +38,14 @@ QStringList languageFiles(const QString &folder)
 {
     QStringList names;
     // System entries are not asked for: on Unix they are pipes, sockets and devices, never language files.
-    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.lng")},
-                                                             QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
+#ifndef Q_OS_WIN
+    // The language is loaded as name + ".lng"; where file names have case, "x.LNG" would not be found.
+    filters |= QDir::CaseSensitive;
+#endif
+    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.lng")}, filters);
     for (const QFileInfo &entry : entries) {
-        // The pattern is matched without regard to case on some systems only; the extension is ours.
-        if (entry.fileName().endsWith(QLatin1String(".lng"), Qt::CaseInsensitive) && offered(entry))
+        if (offered(entry))
             names << entry.fileName();
     }
     std::stable_sort(names.begin(), names.end(),

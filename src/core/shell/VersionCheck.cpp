@@ -51,7 +51,7 @@ QUrl VersionCheck::downloadPage() const
     return url;
 }
 
-void VersionCheck::request(const QString &softwareCode, const QString &localVersion, QObject *context,
+void VersionCheck::Check_Version(const QString &softwareCode, const QString &localVersion, QObject *context,
                            std::function<void(bool)> done)
 {
     QNetworkRequest req(queryUrl(softwareCode));

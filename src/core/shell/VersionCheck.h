@@ -31,9 +31,9 @@ public:
     QUrl queryUrl(const QString &softwareCode) const;
     QUrl downloadPage() const;
 
-    // Starts a request; done(true) when the server names a version newer than localVersion.
-    // The callback is dropped when context is destroyed first.
-    void request(const QString &softwareCode, const QString &localVersion, QObject *context,
+    // Asks the server; done(true) when it names a version newer than localVersion, done(false) on
+    // anything else. The callback is dropped when context is destroyed first.
+    void Check_Version(const QString &softwareCode, const QString &localVersion, QObject *context,
                  std::function<void(bool newer)> done);
 
     // The comparable number of a version text ("VER. 1.302" or "1.301"), or -1.

@@ -128,7 +128,7 @@ void TFSoftOptions::Btn_Check_UpdateClick()
     if (m_checkPending || !versionCheck)
         return;
     m_checkPending = true;
-    versionCheck->request(m_globals.softwareCode, QString::fromLatin1(Globals::ProgramVersion), this,
+    versionCheck->Check_Version(m_globals.softwareCode, QString::fromLatin1(Globals::ProgramVersion), this,
                           [this](bool newer) {
                               m_checkPending = false;
                               showCheckResult(newer);

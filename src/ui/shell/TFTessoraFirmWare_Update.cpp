@@ -47,7 +47,7 @@ void TFTessoraFirmWare::Timer_UpdateTimer()
     if (m_updateCheckPending)
         return;
     m_updateCheckPending = true;
-    m_versionCheck->request(m_globals.softwareCode, QString::fromLatin1(Globals::ProgramVersion), this,
+    m_versionCheck->Check_Version(m_globals.softwareCode, QString::fromLatin1(Globals::ProgramVersion), this,
                             [this](bool newer) {
                                 m_updateCheckPending = false;
                                 m_updateChecked = true;

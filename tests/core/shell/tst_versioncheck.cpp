@@ -15,7 +15,7 @@ class TestVersionCheck : public QObject {
         check.setServer(server.url());
         check.setTimeout(timeoutMs);
         std::optional<bool> answer;
-        check.request("GS30517", "1.301", this, [&](bool newer) { answer = newer; });
+        check.Check_Version("GS30517", "1.301", this, [&](bool newer) { answer = newer; });
         QTest::qWaitFor([&] { return answer.has_value(); }, timeoutMs + 5000);
         return answer;
     }
@@ -103,7 +103,7 @@ private slots:
         VersionCheck check;
         check.setServer(QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
         std::optional<bool> answer;
-        check.request("GS30517", "1.301", this, [&](bool newer) { answer = newer; });
+        check.Check_Version("GS30517", "1.301", this, [&](bool newer) { answer = newer; });
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 8000);
         QCOMPARE(*answer, false);
     }
@@ -117,7 +117,7 @@ private slots:
         bool called = false;
         {
             QObject caller;
-            check.request("GS30517", "1.301", &caller, [&](bool) { called = true; });
+            check.Check_Version("GS30517", "1.301", &caller, [&](bool) { called = true; });
         }
         QTRY_COMPARE(server.requests.size(), 1);
         QTest::qWait(100);

@@ -17,7 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 // The options dialog on its own, over a temporary language folder.
 struct Options {
@@ -139,9 +141,13 @@ private slots:
         QVERIFY(QFile::setPermissions(o.dir.filePath("ReadOnly.lng"), QFile::ReadOwner | QFile::ReadGroup));
         o.language(".Hidden");
         QVERIFY(QDir(o.dir.path()).mkdir("Folder.lng"));
+        QVERIFY(TestSupport::writeFile(o.dir.filePath("Notes.txt"), "STR1 = x\n"));
+#ifdef Q_OS_UNIX
         QVERIFY(QFile::link(o.dir.filePath("Deutsch.lng"), o.dir.filePath("Link.lng")));
         QCOMPARE(::mkfifo(QFile::encodeName(o.dir.filePath("Pipe.lng")).constData(), 0644), 0);
-        QVERIFY(TestSupport::writeFile(o.dir.filePath("Notes.txt"), "STR1 = x\n"));
+        // Loaded as name + ".lng", which would not find it here.
+        QVERIFY(TestSupport::writeFile(o.dir.filePath("Upper.LNG"), "STR1 = x\n"));
+#endif
         o.dialog->show();
         QCOMPARE(o.dialog->languages(), (QStringList{".Hidden.lng", "Deutsch.lng"}));
     }
