@@ -34,33 +34,39 @@ bool offered(const QFileInfo &file)
 
 }
 
-QStringList languageFiles(const QString &folder)
+QStringList languageFiles(const QStringList &folders)
 {
     QStringList names;
-    // System entries are not asked for: on Unix they are pipes, sockets and devices, never language files.
     QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::NoSymLinks;
 #ifndef Q_OS_WIN
     // The language is loaded as name + ".lng"; where file names have case, "x.LNG" would not be found.
     filters |= QDir::CaseSensitive;
 #endif
-    const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.lng")}, filters);
-    for (const QFileInfo &entry : entries) {
-        if (offered(entry))
-            names << entry.fileName();
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.lng")}, filters);
+        for (const QFileInfo &entry : entries) {
+            if (offered(entry) && !names.contains(entry.fileName()))
+                names << entry.fileName();
+        }
     }
     std::stable_sort(names.begin(), names.end(),
                      [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     return names;
 }
 
-QStringList flagPictures(const QString &folder, const QString &languageName)
+QStringList flagPictures(const QStringList &folders, const QString &languageName)
 {
-    const QDir dir(folder);
     QStringList found;
     for (const QString &name : {languageName + QStringLiteral(".bmp"), QStringLiteral("DefaultFlag.bmp")}) {
-        const QString path = dir.filePath(name);
-        if (QFileInfo(path).isFile())
-            found << path;
+        for (const QString &folder : folders) {
+            if (folder.isEmpty())
+                continue;
+            const QString path = QDir(folder).filePath(name);
+            if (QFileInfo(path).isFile() && !found.contains(path))
+                found << path;
+        }
     }
     return found;
 }

@@ -60,6 +60,7 @@ private:
     void setPageText(int page, int pages);
     int pageCount() const;
     QString slotLanguage(int slot) const;
+    QStringList languageFolders() const;
 
     Globals &m_globals;
     Prompts &m_prompts;

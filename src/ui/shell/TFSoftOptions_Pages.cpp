@@ -4,6 +4,7 @@
 #include "core/shell/Globals.h"
 #include "core/shell/LanguageList.h"
 #include "core/shell/VersionCheck.h"
+#include "core/shell/Workspace.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/LinkOpener.h"
 #include "ui/common/Prompts.h"
@@ -26,6 +27,12 @@ int TFSoftOptions::pageCount() const
     return int((SL_Languages.size() + SlotCount - 1) / SlotCount);
 }
 
+QStringList TFSoftOptions::languageFolders() const
+{
+    // The user's own folder first: a file there stands for a shipped one of the same name.
+    return {m_globals.languageFolder, m_globals.shippedLanguageFolder};
+}
+
 QString TFSoftOptions::slotLanguage(int slot) const
 {
     const int index = SlotCount * (Show_Page - 1) + slot - 1;
@@ -34,7 +41,7 @@ QString TFSoftOptions::slotLanguage(int slot) const
 
 void TFSoftOptions::Create_Lang_List()
 {
-    SL_Languages = LanguageList::languageFiles(m_globals.languageFolder);
+    SL_Languages = LanguageList::languageFiles(languageFolders());
     Show_Page = 1;
     Update_Lang_Page(1);
 }
@@ -59,7 +66,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         L_L[k - 1]->setToolTip(name); // a long name is cut at the slot's edge
         // A picture that exists but cannot be read is passed over like a missing one.
         QPixmap flag;
-        for (const QString &path : LanguageList::flagPictures(m_globals.languageFolder, name)) {
+        for (const QString &path : LanguageList::flagPictures(languageFolders(), name)) {
             if (flag.load(path))
                 break;
         }
@@ -96,7 +103,7 @@ void TFSoftOptions::LangClick(int slot)
     Language_In_Use = name;
     // The table takes the new language now; the setting only on OK.
     QString chosen = name;
-    m_globals.strings.Load_Language(m_globals.languageFolder, chosen);
+    m_globals.strings.Load_Language(Workspace::languageFolderFor(m_globals, chosen), chosen);
     if (changeLanguage)
         changeLanguage();
     else

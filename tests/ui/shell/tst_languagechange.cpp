@@ -3,6 +3,7 @@
 
 #include "core/common/StringTable.h"
 #include "core/shell/Globals.h"
+#include "ui/comm/TFParGen.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
@@ -78,6 +79,7 @@ struct App {
         windows.openConf = new TFOpenConf(globals, main.get());
         windows.about = new TFAbout(globals, main.get());
         windows.softOptions = new TFSoftOptions(globals, prompts, main.get());
+        windows.parGen = new TFParGen(globals, prompts, main.get());
         windows.boot = new TFBoot(globals, prompts, main.get());
         windows.profinetFileName = new TFProfinetFileName(globals, prompts, main.get());
         main->setWindows(windows);
@@ -103,6 +105,7 @@ class TestLanguageChange : public QObject {
             {"about", app.windows.about, StayEnglish},
             {"software options", app.windows.softOptions, FollowTheLanguage},
             {"update", app.windows.boot, FollowTheLanguage},
+            {"communication settings", app.windows.parGen, FollowTheLanguage},
             {"profinet file name", app.windows.profinetFileName, FollowTheLanguage},
         };
     }

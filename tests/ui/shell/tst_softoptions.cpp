@@ -152,6 +152,27 @@ private slots:
         QCOMPARE(o.dialog->languages(), (QStringList{".Hidden.lng", "Deutsch.lng"}));
     }
 
+    void shippedLanguagesJoinTheUsersOwn()
+    {
+        Options o;
+        QTemporaryDir shipped;
+        o.globals.shippedLanguageFolder = shipped.path();
+        QVERIFY(TestSupport::writeFile(shipped.filePath("Deutsch.lng"), "STR302 = Sprache (shipped)\n"));
+        QVERIFY(TestSupport::writeFile(shipped.filePath("Italiano.lng"), "STR302 = Lingua\n"));
+        QImage green(48, 48, QImage::Format_RGB888);
+        green.fill(Qt::green);
+        QVERIFY(green.save(shipped.filePath("DefaultFlag.bmp")));
+        o.language("Deutsch", "STR302 = Sprache (mine)\n");
+        o.dialog->show();
+        QCOMPARE(o.dialog->languages(), (QStringList{"Deutsch.lng", "Italiano.lng"}));
+        QVERIFY(o.shown("I_L1") && o.shown("I_L2")); // the shipped default picture serves both
+        o.prompts.answers << Prompts::Answer::Yes << Prompts::Answer::Yes;
+        o.click("L_L1");
+        QCOMPARE(o.globals.strings.at(302), QString("Sprache (mine)"));
+        o.click("L_L2");
+        QCOMPARE(o.globals.strings.at(302), QString("Lingua"));
+    }
+
     void flagsFallBackToTheDefaultPicture()
     {
         Options o;
