@@ -10,12 +10,14 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <memory>
 
-// The main window with the options dialog, its version server on 127.0.0.1.
+// The main window with the options dialog, its version server on 127.0.0.1: the Options button, the
+// settings it writes and the version-check timer.
 struct Shell {
     QTemporaryDir dir;
     Globals globals;
@@ -59,7 +61,7 @@ struct Shell {
     }
 };
 
-class TestUpdateTimer : public QObject {
+class TestMainWindowOptions : public QObject {
     Q_OBJECT
 
 private slots:
@@ -134,6 +136,26 @@ private slots:
         QVERIFY(TestSupport::readAll(s.dir.filePath("Tessora.xml")).contains("<enable_internet>0</enable_internet><enable_update>1</enable_update>"));
     }
 
+    void cancelledLanguageIsNotTheSetting()
+    {
+        Shell s(false, false);
+        QVERIFY(TestSupport::writeFile(s.dir.filePath("LANGUAGE/Deutsch.lng"), "STR15 = Neue Konfiguration\n"));
+        const QByteArray before = TestSupport::readAll(s.dir.filePath("Tessora.xml"));
+        s.prompts.answers << Prompts::Answer::Yes;
+        s.drive = [](QDialog *d) {
+            QTest::mouseClick(d->findChild<QWidget *>("L_L1"), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<QWidget *>("Btn_Cancel"), Qt::LeftButton);
+            return d->result();
+        };
+        QTest::mouseClick(s.main->findChild<QWidget *>("Btn_Opz"), Qt::LeftButton);
+        // The new texts are on screen at once ...
+        QCOMPARE(s.main->findChild<QPushButton *>("Btn_New")->text(), QString("Neue Konfiguration"));
+        // ... but the settings keep the language in force before, now and at exit.
+        QCOMPARE(TestSupport::readAll(s.dir.filePath("Tessora.xml")), before);
+        s.main->close();
+        QVERIFY(TestSupport::readAll(s.dir.filePath("Tessora.xml")).contains("<language>English</language>"));
+    }
+
     void switchingOnAgainKeepsTheCount()
     {
         Shell s(true, true);
@@ -174,5 +196,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUpdateTimer)
-#include "tst_updatetimer.moc"
+QTEST_MAIN(TestMainWindowOptions)
+#include "tst_mainwindow_options.moc"
