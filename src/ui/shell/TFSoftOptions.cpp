@@ -2,10 +2,12 @@
 
 #include "core/shell/Globals.h"
 #include "ui/common/ClickableLabel.h"
+#include "ui/common/ElidedText.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -14,6 +16,13 @@
 namespace {
 constexpr int ClientWidth = 509;
 constexpr int ClientHeight = 373;
+
+// A text longer than its place is cut with "…" and shown whole as the hint.
+void fit(QAbstractButton *button, const QString &text)
+{
+    ElidedText::setText(button, text, button->width());
+    button->setToolTip(button->text() == text ? QString() : text);
+}
 
 QLabel *plainLabel(QWidget *parent, const char *name)
 {
@@ -82,7 +91,7 @@ QWidget *TFSoftOptions::buildLanguagePage()
         L_L[k] = new ClickableLabel(page);
         L_L[k]->setObjectName(QStringLiteral("L_L%1").arg(k + 1));
         L_L[k]->setTextFormat(Qt::PlainText);
-        L_L[k]->setGeometry(x + 56, y + 16, 172, 16);
+        L_L[k]->setGeometry(x + 56, y + 16, SlotLabelWidth, 16);
         L_L[k]->setCursor(Qt::PointingHandCursor);
         connect(I_L[k], &ClickableLabel::clicked, this, [this, k] { LangClick(k + 1); });
         connect(L_L[k], &ClickableLabel::clicked, this, [this, k] { LangClick(k + 1); });
@@ -150,26 +159,33 @@ QWidget *TFSoftOptions::buildSettingsPage()
 void TFSoftOptions::Set_Lang()
 {
     setWindowTitle(m_globals.str(300));
-    m_title->setDescription(m_globals.str(301));
-    Btn_OK->setText(m_globals.str(312));
-    Btn_Cancel->setText(m_globals.str(313));
+    ElidedText::setText(m_title->descriptionLabel(), m_globals.str(301), width() - 2 * m_title->descriptionLabel()->x());
+    fit(Btn_OK, m_globals.str(312));
+    fit(Btn_Cancel, m_globals.str(313));
     PC_Options->setTabText(PC_Options->indexOf(TS_Language), m_globals.str(302));
     PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), m_globals.str(303));
     PC_Options->setTabText(PC_Options->indexOf(TS_Soft_Settings), m_globals.str(319));
-    L_Sel_Lang->setText(m_globals.str(304) + Language_In_Use);
+    setSelectedText();
     setPageText(1, 1);
-    Btn_Prev->setText(m_globals.str(307));
-    Btn_Next->setText(m_globals.str(308));
-    CB_En_Con->setText(m_globals.str(309));
-    CB_Update->setText(m_globals.str(310));
-    Btn_Check_Update->setText(m_globals.str(311));
-    CB_Soft_Set_Jump_Table->setText(m_globals.str(320));
-    CB_DoubleClick_Auto_Size->setText(m_globals.str(321));
+    fit(Btn_Prev, m_globals.str(307));
+    fit(Btn_Next, m_globals.str(308));
+    fit(CB_En_Con, m_globals.str(309));
+    fit(CB_Update, m_globals.str(310));
+    fit(Btn_Check_Update, m_globals.str(311));
+    fit(CB_Soft_Set_Jump_Table, m_globals.str(320));
+    fit(CB_DoubleClick_Auto_Size, m_globals.str(321));
+}
+
+void TFSoftOptions::setSelectedText()
+{
+    ElidedText::setText(L_Sel_Lang, m_globals.str(304) + Language_In_Use, L_Sel_Lang->width());
 }
 
 void TFSoftOptions::setPageText(int page, int pages)
 {
-    L_Page_Lang->setText(m_globals.str(305) + QString::number(page) + m_globals.str(306) + QString::number(pages));
+    ElidedText::setText(L_Page_Lang,
+                        m_globals.str(305) + QString::number(page) + m_globals.str(306) + QString::number(pages),
+                        L_Page_Lang->width());
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event)

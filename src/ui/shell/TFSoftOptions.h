@@ -20,6 +20,7 @@ class TFSoftOptions : public QDialog {
     Q_OBJECT
 public:
     static constexpr int SlotCount = 6;
+    static constexpr int SlotLabelWidth = 172;
 
     TFSoftOptions(Globals &globals, Prompts &prompts, QWidget *parent = nullptr);
 
@@ -58,6 +59,7 @@ private:
     void LL_Check_UpdateLinkClick(const QString &link);
     void showCheckResult(bool newer);
     void setPageText(int page, int pages);
+    void setSelectedText();
     int pageCount() const;
     QString slotLanguage(int slot) const;
     QStringList languageFolders() const;

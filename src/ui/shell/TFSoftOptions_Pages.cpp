@@ -6,6 +6,7 @@
 #include "core/shell/VersionCheck.h"
 #include "core/shell/Workspace.h"
 #include "ui/common/ClickableLabel.h"
+#include "ui/common/ElidedText.h"
 #include "ui/common/LinkOpener.h"
 #include "ui/common/Prompts.h"
 
@@ -49,7 +50,7 @@ void TFSoftOptions::Create_Lang_List()
 void TFSoftOptions::Update_Lang_Page(int Num_Page)
 {
     const int pages = pageCount();
-    L_Sel_Lang->setText(m_globals.str(304) + Language_In_Use);
+    setSelectedText();
     setPageText(Num_Page, pages);
     Btn_Prev->setVisible(Num_Page != 1);
     Btn_Next->setVisible(Num_Page != pages);
@@ -62,8 +63,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
         if (!shown)
             continue;
         const QString name = withoutExtension(SL_Languages.at(SlotCount * (Num_Page - 1) + k - 1));
-        L_L[k - 1]->setText(name);
-        L_L[k - 1]->setToolTip(name); // a long name is cut at the slot's edge
+        ElidedText::setText(L_L[k - 1], name, SlotLabelWidth);
         // A picture that exists but cannot be read is passed over like a missing one.
         QPixmap flag;
         for (const QString &path : LanguageList::flagPictures(languageFolders(), name)) {
@@ -108,7 +108,7 @@ void TFSoftOptions::LangClick(int slot)
         changeLanguage();
     else
         Set_Lang();
-    L_Sel_Lang->setText(m_globals.str(304) + Language_In_Use);
+    setSelectedText();
     setPageText(Show_Page, pageCount());
 }
 

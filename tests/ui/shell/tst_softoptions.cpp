@@ -133,6 +133,22 @@ private slots:
         QVERIFY(o.slotNames().isEmpty());
     }
 
+    void aLongNameIsCutAndHinted()
+    {
+        Options o;
+        const QString name = "Schweizerdeutsch mit allen Fachbegriffen der Inbetriebnahme";
+        o.language(name);
+        o.dialog->show();
+        auto *label = o.find<QLabel>("L_L1");
+        QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(label->width() <= TFSoftOptions::SlotLabelWidth);
+        QCOMPARE(label->toolTip(), name);
+        // The whole name is still the language chosen.
+        o.prompts.answers << Prompts::Answer::Yes;
+        o.click("L_L1");
+        QCOMPARE(o.dialog->languageInUse(), name);
+    }
+
     void onlyPlainWritableFilesAreListed()
     {
         Options o;
