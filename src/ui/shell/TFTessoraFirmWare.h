@@ -17,6 +17,7 @@ class TFAbout;
 class TFBoot;
 class TFProfinetFileName;
 class TFParGen;
+class TFDALI_Access;
 class TFSoftOptions;
 class QTimer;
 class VersionCheck;
@@ -37,6 +38,7 @@ public:
         TFBoot *boot = nullptr;
         TFProfinetFileName *profinetFileName = nullptr;
         TFParGen *parGen = nullptr;
+        TFDALI_Access *daliAccess = nullptr;
         TFSoftOptions *softOptions = nullptr;
     };
     void setWindows(const Windows &windows);
@@ -60,6 +62,7 @@ public slots:
     void Btn_Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -83,6 +86,7 @@ private:
     Globals &m_globals;
     Prompts &m_prompts;
     Windows m_windows;
+    bool m_placed = false;
 
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;

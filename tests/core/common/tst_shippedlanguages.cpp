@@ -72,8 +72,8 @@ private slots:
         }
     }
 
-    // The file is exactly what the template maker writes for its table (after the byte-order mark), so
-    // no line is lost to the line rules and a translator can regenerate it.
+    // The file is exactly what the template maker writes for its table, so no line is lost to the line
+    // rules and a translator can regenerate it.
     void fileIsItsOwnTemplate_data() { files_data(); }
     void fileIsItsOwnTemplate()
     {
@@ -85,7 +85,7 @@ private slots:
         table.applyLanguageText(LanguageFile::decode(bytes));
         const LanguageFile::Template made = LanguageFile::makeTemplate(table);
         QVERIFY(made.unwritable.isEmpty());
-        QCOMPARE(made.text, bytes.mid(3));
+        QCOMPARE(made.text, bytes);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/common/StringTable.h"
 #include "core/shell/Globals.h"
 #include "ui/comm/TFParGen.h"
+#include "ui/dali/TFDALI_Access.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
@@ -13,6 +14,7 @@
 #include "ui/update/TFBoot.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QSet>
@@ -23,7 +25,7 @@
 
 namespace {
 
-// Every text a window shows: caption, labels, buttons, tabs, list entries and hints.
+// Every text a window shows: caption, labels, buttons, tabs, list entries, table headings and hints.
 QStringList shownTexts(QWidget *window)
 {
     QStringList texts{window->windowTitle()};
@@ -42,6 +44,18 @@ QStringList shownTexts(QWidget *window)
         if (auto *t = qobject_cast<QTabWidget *>(w))
             for (int i = 0; i < t->count(); ++i)
                 texts << t->tabText(i);
+        if (auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model()) {
+            const QAbstractItemModel *m = view->model();
+            for (Qt::Orientation o : {Qt::Horizontal, Qt::Vertical})
+                for (int i = 0; i < (o == Qt::Horizontal ? m->columnCount() : m->rowCount()); ++i)
+                    for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+                        texts << m->headerData(i, o, role).toString();
+            // Tables keep some headings in cells of their own (row names, a heading row).
+            for (int r = 0; r < m->rowCount(); ++r)
+                for (int c = 0; c < m->columnCount(); ++c)
+                    for (int role : {int(Qt::DisplayRole), int(Qt::ToolTipRole)})
+                        texts << m->index(r, c).data(role).toString();
+        }
     }
     texts.removeAll(QString());
     return texts;
@@ -80,6 +94,7 @@ struct App {
         windows.about = new TFAbout(globals, main.get());
         windows.softOptions = new TFSoftOptions(globals, prompts, main.get());
         windows.parGen = new TFParGen(globals, prompts, main.get());
+        windows.daliAccess = new TFDALI_Access(globals, prompts, main.get());
         windows.boot = new TFBoot(globals, prompts, main.get());
         windows.profinetFileName = new TFProfinetFileName(globals, prompts, main.get());
         main->setWindows(windows);
@@ -106,6 +121,7 @@ class TestLanguageChange : public QObject {
             {"software options", app.windows.softOptions, FollowTheLanguage},
             {"update", app.windows.boot, FollowTheLanguage},
             {"communication settings", app.windows.parGen, FollowTheLanguage},
+            {"dali access", app.windows.daliAccess, FollowTheLanguage},
             {"profinet file name", app.windows.profinetFileName, FollowTheLanguage},
         };
     }
