@@ -62,6 +62,8 @@ private slots:
             QVERIFY2((translated != english) != same.contains(n), where.constData());
             // Composed into messages by position: the placeholders stay, in number.
             QVERIFY2(translated.count(QLatin1String("%d")) == english.count(QLatin1String("%d")), where.constData());
+            // The DALI map's heading line keeps one field per column.
+            QVERIFY2(translated.count(u';') == english.count(u';'), where.constData());
             // Blanks at either end join the text to what follows or precedes it.
             QVERIFY2(english.startsWith(u' ') == translated.startsWith(u' '), where.constData());
             QVERIFY2(english.endsWith(u' ') == translated.endsWith(u' '), where.constData());
