@@ -178,9 +178,10 @@ private slots:
         s.main->setUpdateIntervals(10, 20);
         QTRY_COMPARE(s.server.requests.size(), 1);
         s.confirmOptions(false, false);
-        QTest::qWait(600); // the silent server's request has ended by now
+        // The silent server's request ends at its deadline; the timer takes its next interval but stays off.
+        QTRY_COMPARE(s.timer()->interval(), 20);
+        QTest::qWait(100);
         QVERIFY(!s.timer()->isActive());
-        QCOMPARE(s.timer()->interval(), 20);
         QCOMPARE(s.server.requests.size(), 1);
     }
 
