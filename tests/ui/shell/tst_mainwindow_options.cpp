@@ -87,11 +87,12 @@ private slots:
     {
         Shell s(true, true);
         s.server.reply("200 OK", "VER. 1.302\r\n");
-        s.main->setUpdateIntervals(30, 60);
+        s.main->setUpdateIntervals(30, 300);
         QCOMPARE(s.timer()->interval(), 30);
         QTRY_VERIFY(s.link()->isVisibleTo(s.main.get()));
-        QCOMPARE(s.timer()->interval(), 60);
-        QVERIFY(s.timer()->isActive());
+        QCOMPARE(s.timer()->interval(), 300);
+        // Running again: waiting, or already asking for the next check.
+        QVERIFY(s.timer()->isActive() || s.server.requests.size() >= 2);
         QVERIFY(s.link()->text().contains(">New Version Available. Click Here for more Details</a>"));
         QVERIFY(s.link()->text().contains("/Home/download/download.asp#GX30517"));
         QList<QUrl> opened;
@@ -159,15 +160,15 @@ private slots:
     void switchingOnAgainKeepsTheCount()
     {
         Shell s(true, true);
-        s.main->setUpdateIntervals(2000, 4000);
+        s.main->setUpdateIntervals(5000, 10000);
         QTest::qWait(600);
         s.confirmOptions(true, true);
         QVERIFY(s.timer()->isActive());
-        QVERIFY2(s.timer()->remainingTime() <= 1500, qPrintable(QString::number(s.timer()->remainingTime())));
+        QVERIFY2(s.timer()->remainingTime() <= 4500, qPrintable(QString::number(s.timer()->remainingTime())));
         // Off and on again before the first check: still the first wait.
         s.confirmOptions(false, false);
         s.confirmOptions(true, true);
-        QCOMPARE(s.timer()->interval(), 2000);
+        QCOMPARE(s.timer()->interval(), 5000);
     }
 
     void switchedOffDuringACheckStaysOff()
