@@ -161,10 +161,11 @@ private slots:
     {
         Shell s(true, true);
         s.main->setUpdateIntervals(5000, 10000);
-        QTest::qWait(600);
+        QTest::qWait(1500);
         s.confirmOptions(true, true);
         QVERIFY(s.timer()->isActive());
-        QVERIFY2(s.timer()->remainingTime() <= 4500, qPrintable(QString::number(s.timer()->remainingTime())));
+        // A restart would leave about the whole wait (a coarse timer may add up to 5 %).
+        QVERIFY2(s.timer()->remainingTime() <= 4200, qPrintable(QString::number(s.timer()->remainingTime())));
         // Off and on again before the first check: still the first wait.
         s.confirmOptions(false, false);
         s.confirmOptions(true, true);
