@@ -16,7 +16,8 @@ class TestVersionCheck : public QObject {
         check.setTimeout(timeoutMs);
         std::optional<bool> answer;
         check.Check_Version("GS30517", "1.301", this, [&](bool newer) { answer = newer; });
-        QTest::qWaitFor([&] { return answer.has_value(); }, timeoutMs + 5000);
+        // No answer at all stays nullopt, which the caller reports.
+        (void)QTest::qWaitFor([&] { return answer.has_value(); }, timeoutMs + 5000);
         return answer;
     }
 
