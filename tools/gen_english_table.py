@@ -31,6 +31,22 @@ def numbered_runs():
     return runs
 
 
+def device_search_texts():
+    """The device search window of the update dialog, in entries the catalogue reserves for it without
+    giving a text. Entry 829 holds the column headings, separated by "|"."""
+    return {
+        809: "Search Devices in the Network",
+        810: "Network Interface",
+        811: "Search",
+        812: "Blink",
+        813: "Use",
+        829: "Name of Station|IP Address|Subnet Mask|MAC Address|Vendor ID|Device ID|GX30517",
+        830: "Searching needs permission to send raw network frames: on Linux run "
+             "sudo setcap cap_net_raw+ep on the program file, on Windows install Npcap.",
+        831: "The device refused the Signal request.",
+    }
+
+
 QUOTE_START = re.compile(r'STR(\d+)(?:,? in English)? "')
 TEXT_END_FOLLOWERS = set(" \t,;.:)|")
 
@@ -99,6 +115,10 @@ def main():
     for number, text in numbered_runs().items():
         if number in found and table[number] != text:
             problems.append("STR%d: rule gives %r, catalogue %r" % (number, text, table[number]))
+        table[number] = text
+    for number, text in device_search_texts().items():
+        if table[number] != BLANK:
+            problems.append("STR%d: the catalogue gives %r, the device search needs it" % (number, table[number]))
         table[number] = text
     if problems:
         sys.exit("\n".join(problems))
