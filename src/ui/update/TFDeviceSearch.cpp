@@ -61,8 +61,10 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     ASG_Devices->setSelectionMode(QAbstractItemView::SingleSelection);
     ASG_Devices->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ASG_Devices->verticalHeader()->hide();
+    ASG_Devices->horizontalHeader()->setMinimumSectionSize(40);
     ASG_Devices->horizontalHeader()->setStretchLastSection(true);
-    const int widths[] = {130, 104, 104, 124, 66, 66};
+    ASG_Devices->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int widths[] = {128, 100, 100, 122, 70, 70};
     for (int c = 0; c < GatewayColumn; ++c)
         ASG_Devices->setColumnWidth(c, widths[c]);
 
