@@ -16,6 +16,14 @@ DcpDiscovery::DcpDiscovery(EthernetLink &link)
 {
 }
 
+void DcpDiscovery::dropStaleFrames()
+{
+    // Frames that came while nobody asked (late answers to an earlier request) are not answers to the
+    // next one; the transaction id would tell, but there is no need to parse them.
+    for (int i = 0; i < 1024 && m_link.receive(QDeadlineTimer(0)); ++i) {
+    }
+}
+
 void DcpDiscovery::collect(QDeadlineTimer deadline, const std::function<bool(const QByteArray &)> &take)
 {
     while (!deadline.hasExpired()) {
@@ -40,6 +48,7 @@ DcpDiscovery::Search DcpDiscovery::identifyAll(const QString &interfaceName, int
     const int delay = std::clamp(responseDelayMs, MinResponseDelayMs, MaxResponseDelayMs);
     const quint32 xid = m_nextXid();
     const MacAddress ours = m_link.localMac();
+    dropStaleFrames();
     // The devices spread their answers over the whole delay, so that fifty of them do not arrive at once.
     const QDeadlineTimer deadline(delay + ListenGraceMs);
     search.error = m_link.send(Dcp::identifyAllRequest(ours, xid, (delay + 9) / 10));
@@ -74,6 +83,7 @@ DcpDiscovery::Blink DcpDiscovery::signal(const QString &interfaceName, const Mac
         return blink;
     const quint32 xid = m_nextXid();
     const MacAddress ours = m_link.localMac();
+    dropStaleFrames();
     const QDeadlineTimer deadline(qMax(timeoutMs, 0));
     blink.error = m_link.send(Dcp::signalRequest(ours, device, xid));
     if (!blink.error.ok())

@@ -11,7 +11,7 @@
 class DcpDiscovery {
 public:
     // Answers still in flight when the response delay ends are waited for this much longer.
-    static constexpr int ListenGraceMs = 50;
+    static constexpr int ListenGraceMs = 20;
     static constexpr int DefaultResponseDelayMs = 1000;
     static constexpr int MinResponseDelayMs = 10;
     static constexpr int MaxResponseDelayMs = Dcp::MaxResponseDelayFactor * 10;
@@ -41,6 +41,7 @@ public:
     Blink signal(const QString &interfaceName, const MacAddress &device, int timeoutMs = SignalTimeoutMs);
 
 private:
+    void dropStaleFrames();
     // Waits for frames until the deadline; each one goes to take, which returns true to stop early.
     void collect(QDeadlineTimer deadline, const std::function<bool(const QByteArray &)> &take);
 

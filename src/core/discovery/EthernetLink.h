@@ -36,12 +36,13 @@ public:
     // The Ethernet interfaces frames can be sent on, loopback left out.
     virtual QList<Interface> interfaces(Error &error) = 0;
 
+    // Opens the interface for sending and receiving; one that is already open stays as it is.
     virtual Error open(const QString &interfaceName) = 0;
     virtual MacAddress localMac() const = 0;
     virtual Error send(const QByteArray &frame) = 0;
 
     // The next frame of the DCP EtherType seen on the interface, whole, or nullopt once the deadline
-    // passed. Frames are captured up to 64 KiB, so that the parser sees an oversized one as it came; a
+    // passed. Frames are captured up to 4 KiB, so that the parser sees an oversized one as it came; a
     // frame the capture cut short is never returned.
     virtual std::optional<QByteArray> receive(QDeadlineTimer deadline) = 0;
 };

@@ -17,7 +17,10 @@
 
 namespace {
 
-constexpr int SnapLength = 65535;
+// Longer than any Ethernet frame, so that an oversized one reaches the parser as it came; the capture
+// ring holds one slot of this size per frame, so fifty answers at once fit in the buffer.
+constexpr int SnapLength = 4096;
+constexpr int BufferSize = 512 * 1024;
 constexpr int BufferTimeoutMs = 10;
 // Our EtherType, also behind a VLAN tag; the kernel filters, so other traffic never wakes us up.
 constexpr const char *Filter = "ether proto 0x8892 or (vlan and ether proto 0x8892)";
@@ -74,6 +77,9 @@ public:
 
     Error open(const QString &interfaceName) override
     {
+        // Closing a capture costs the kernel tens of milliseconds: one stays open for its interface.
+        if (m_pcap && interfaceName == m_name)
+            return {};
         close();
         const QByteArray name = interfaceName.toLocal8Bit();
         const std::optional<MacAddress> mac = ethernetAddress(name.constData());
@@ -87,6 +93,7 @@ public:
         pcap_set_promisc(m_pcap, 0);
         pcap_set_timeout(m_pcap, BufferTimeoutMs);
         pcap_set_immediate_mode(m_pcap, 1);
+        pcap_set_buffer_size(m_pcap, BufferSize);
         const int rc = pcap_activate(m_pcap);
         if (rc < 0) {
             const QString detail = QString::fromLocal8Bit(pcap_geterr(m_pcap));
@@ -111,6 +118,7 @@ public:
             return failure(Error::Kind::Failed, QString::fromLocal8Bit(errbuf));
         }
         m_mac = *mac;
+        m_name = interfaceName;
         return {};
     }
 
@@ -158,6 +166,7 @@ private:
     }
 
     pcap_t *m_pcap = nullptr;
+    QString m_name;
     MacAddress m_mac {};
 };
 

@@ -49,7 +49,7 @@ constexpr bpf_u_int32 PCAP_IF_LOOPBACK = 0x00000001;
 constexpr int PCAP_ERROR_PERM_DENIED = -8;
 constexpr bpf_u_int32 PCAP_NETMASK_UNKNOWN = 0xffffffff;
 
-constexpr int SnapLength = 65535;
+constexpr int SnapLength = 4096;
 constexpr int BufferTimeoutMs = 10;
 constexpr const char *Filter = "ether proto 0x8892 or (vlan and ether proto 0x8892)";
 
@@ -179,6 +179,9 @@ public:
 
     Error open(const QString &interfaceName) override
     {
+        // Closing a capture costs the kernel tens of milliseconds: one stays open for its interface.
+        if (m_pcap && interfaceName == m_name)
+            return {};
         close();
         Wpcap &api = wpcap();
         if (!api.load())
@@ -213,6 +216,7 @@ public:
         }
         api.freecode(&program);
         m_mac = *mac;
+        m_name = interfaceName;
         return {};
     }
 
@@ -259,6 +263,7 @@ private:
     }
 
     pcap_t *m_pcap = nullptr;
+    QString m_name;
     MacAddress m_mac {};
 };
 
