@@ -111,7 +111,9 @@ private slots:
     void withoutRawFramePermissionSaysSo()
     {
         QVERIFY(DcpTestLink::setNetRawEffective(false));
-        DcpDiscovery discovery(*m_link);
+        // A capture opened earlier keeps working; a new one is refused.
+        const std::unique_ptr<EthernetLink> link = createPlatformEthernetLink();
+        DcpDiscovery discovery(*link);
         const DcpDiscovery::Search found = discovery.identifyAll(m_if, 50);
         const DcpDiscovery::Blink blink =
             discovery.signal(m_if, *Dcp::parseMac(QLatin1String(DcpTestDevices::Gateway1Mac)), 50);
