@@ -31,10 +31,22 @@ def numbered_runs():
     return runs
 
 
-def device_search_texts():
-    """The device search window of the update dialog, in entries the catalogue reserves for it without
-    giving a text. Entry 829 holds the column headings, separated by "|"."""
+def own_texts():
+    """Texts of this program that the catalogue does not hold, placed in free entries of their window's block."""
     return {
+        # Communication settings: the warning about a name of station that PROFINET does not accept.
+        553: "Warning PROFINET!! The Name of Station is not accepted by PROFINET:",
+        554: "The device may not be found on the network. Do you want to save this Name of Station anyway?",
+        555: "The Name of Station is empty.",
+        556: "Only lower case letters a-z, digits 0-9, hyphens and dots are allowed.",
+        557: "A part between dots is empty (a dot at the start or at the end, or two dots together).",
+        558: "A part between dots begins or ends with a hyphen.",
+        559: "A part between dots is longer than 63 characters.",
+        560: "The Name of Station is longer than 15 characters.",
+        561: "The Name of Station has the form of an IP address (n.n.n.n).",
+        562: "The Name of Station begins with port-xyz or port-xyz-abcde, which PROFINET reserves.",
+        # Update dialog: the device search window (809-813, 829-831 are reserved for it). Entry 829 holds
+        # the column headings, separated by "|".
         809: "Search Devices in the Network",
         810: "Network Interface",
         811: "Search",
@@ -116,9 +128,9 @@ def main():
         if number in found and table[number] != text:
             problems.append("STR%d: rule gives %r, catalogue %r" % (number, text, table[number]))
         table[number] = text
-    for number, text in device_search_texts().items():
+    for number, text in own_texts().items():
         if table[number] != BLANK:
-            problems.append("STR%d: the catalogue gives %r, the device search needs it" % (number, table[number]))
+            problems.append("STR%d: own text %r would replace %r" % (number, text, table[number]))
         table[number] = text
     if problems:
         sys.exit("\n".join(problems))

@@ -5,6 +5,7 @@
 #include "core/shell/ProductLinks.h"
 #include "core/shell/SettingsFile.h"
 #include "core/shell/Workspace.h"
+#include "ui/comm/TFParGen.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/LinkOpener.h"
 #include "ui/common/Prompts.h"
@@ -26,20 +27,26 @@ constexpr const char *SoftwareDescription = "DALI / PROFINET - Converter";
 }
 
 TFTessoraFirmWare::TFTessoraFirmWare(Globals &globals, Prompts &prompts, const QString &programFolder, QWidget *parent)
+    : TFTessoraFirmWare(globals, prompts, Workspace::portableLayout(programFolder), parent)
+{
+}
+
+TFTessoraFirmWare::TFTessoraFirmWare(Globals &globals, Prompts &prompts, const Workspace::Layout &layout,
+                                     QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , execDialog([](QDialog *d) { return d->exec(); })
     , m_globals(globals)
     , m_prompts(prompts)
 {
-    FormCreate(programFolder);
+    FormCreate(layout);
 }
 
-void TFTessoraFirmWare::FormCreate(const QString &programFolder)
+void TFTessoraFirmWare::FormCreate(const Workspace::Layout &layout)
 {
     m_globals.strings = StringTable();
     layoutControls();
 
-    Workspace::initFolders(m_globals, programFolder);
+    Workspace::initFolders(m_globals, layout);
     m_globals.activeConfigName.clear();
     SettingsFile::read(m_globals);
 
@@ -52,7 +59,8 @@ void TFTessoraFirmWare::FormCreate(const QString &programFolder)
     L_SW_Desc->setText(m_globals.softwareDescription);
     L_SW_Desc->adjustSize();
 
-    m_globals.strings.Load_Language(m_globals.languageFolder, m_globals.languageName);
+    m_globals.strings.Load_Language(Workspace::languageFolderFor(m_globals, m_globals.languageName),
+                                    m_globals.languageName);
     Workspace::reopen(m_globals);
     Set_Lang();
     Workspace::Set_Files(m_globals);
@@ -238,7 +246,8 @@ void TFTessoraFirmWare::Open_Project()
 
 void TFTessoraFirmWare::stepPrmGen()
 {
-    // The communication settings dialog comes with a later release.
+    if (m_windows.parGen)
+        execDialog(m_windows.parGen);
 }
 
 void TFTessoraFirmWare::stepDaliAccess()

@@ -4,6 +4,7 @@
 #include "core/shell/Globals.h"
 #include "core/update/IcmpEchoClient.h"
 #include "core/update/ProgramLauncher.h"
+#include "core/shell/Workspace.h"
 #include "core/update/UpdateJob.h"
 #include "ui/common/ComPorts.h"
 #include "ui/common/Prompts.h"
@@ -355,14 +356,14 @@ void TFBoot::updateOverEthernet()
     job.readBack = m_rememberedReadBack;
     job.firmwareImagePath = UpdateJob::firmwareImageFor(m_globals.masterFolder);
     job.configurationImagePath = UpdateJob::configurationImageFor(m_globals.activeConfigFolder);
-    if (const Status s = Compile_XML_Parameter(job, m_globals.programFolder); !s.ok()) {
+    if (const Status s = Compile_XML_Parameter(job, Workspace::jobFileFolder(m_globals)); !s.ok()) {
         m_prompts.error(this, s.error());
         return;
     }
 
     // The wait handles no events: the busy cursor is all the user sees until the program ends.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_launcher->Start_Program(UpdateJob::updateProgramPath(m_globals.programFolder), QString(), false);
+    m_launcher->Start_Program(Workspace::updateProgramPath(m_globals), QString(), false);
     QGuiApplication::restoreOverrideCursor();
 }
 
