@@ -31,6 +31,7 @@ struct Device {
     QByteArray mac;
     QByteArray name;
     QByteArray type;
+    bool hasIp = false;
     quint32 ip = 0, mask = 0, gateway = 0;
     int vendor = -1;
     int device = -1;
@@ -88,7 +89,7 @@ QByteArray ethernet(const QByteArray &to, const Device &d)
 QByteArray identifyResponse(const Device &d, const QByteArray &to, quint32 xid)
 {
     QByteArray blocks;
-    if (d.ip || d.mask)
+    if (d.hasIp)
         blocks += block(1, 2, u16(1) + u32(d.ip) + u32(d.mask) + u32(d.gateway));
     if (!d.type.isNull())
         blocks += block(2, 1, u16(0) + d.type);
@@ -138,6 +139,7 @@ std::vector<Device> readScript(const QString &path)
             d.name = o.value("name").toString().toLatin1();
         if (o.contains("type"))
             d.type = o.value("type").toString().toLatin1();
+        d.hasIp = o.contains("ip");
         d.ip = ipv4(o.value("ip"));
         d.mask = ipv4(o.value("mask"));
         d.gateway = ipv4(o.value("gateway"));

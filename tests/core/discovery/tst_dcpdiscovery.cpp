@@ -70,6 +70,7 @@ private slots:
         QVERIFY2(found.error.ok(), qPrintable(found.error.detail));
 
         const QList<Dcp::Device> expected = {
+            device(DcpTestDevices::FreshMac, "", "GX30517", 0, 0, 0, 0x01A7, 0x0171, 1),
             device(DcpTestDevices::Gateway1Mac, "dali-gw-1", "GX30517", 0xC0A802CD, 0xFFFFFF00, 0xC0A80201, 0x01A7,
                    0x0171, 1),
             device(DcpTestDevices::Gateway2Mac, "dali-gw-2", "GX30517", 0x0A000007, 0xFF000000, 0, 0x01A7, 0x0171, 1),
@@ -86,7 +87,7 @@ private slots:
         QCOMPARE(found.dropped, DcpTestDevices::MalformedCount);
         QVERIFY(GatewayIdentity::isGateway(found.devices[0]));
         QVERIFY(GatewayIdentity::isGateway(found.devices[1]));
-        QVERIFY(!GatewayIdentity::isGateway(found.devices[3]));
+        QVERIFY(!GatewayIdentity::isGateway(found.devices[4]));
         QVERIFY(slices >= 10); // the window is served every 10 ms during the 250 ms
     }
 
@@ -123,7 +124,7 @@ private slots:
         QCOMPARE(blink.error.kind, EthernetLink::Error::Kind::NoPermission);
 
         // With the permission back, the same object searches again.
-        QCOMPARE(discovery.identifyAll(m_if, 100).devices.size(), 4);
+        QCOMPARE(discovery.identifyAll(m_if, 100).devices.size(), 5);
     }
 
     void unknownInterfaceFails()

@@ -67,14 +67,16 @@ private slots:
         QStringList names;
         for (const QJsonValue &d : devices)
             names << d.toObject().value("nameOfStation").toString();
-        QCOMPARE(names, (QStringList {"dali-gw-1", "dali-gw-2", "dali-gw-3", "plc-1"}));
+        QCOMPARE(names, (QStringList {"", "dali-gw-1", "dali-gw-2", "dali-gw-3", "plc-1"}));
         const QJsonObject gw1 {{"nameOfStation", "dali-gw-1"}, {"typeOfStation", "GX30517"},
                                {"mac", DcpTestDevices::Gateway1Mac}, {"ip", "192.168.2.205"},
                                {"mask", "255.255.255.0"}, {"gateway", "192.168.2.1"}, {"vendorId", "0x01A7"},
                                {"deviceId", "0x0171"}, {"role", 1}, {"gx30517", true}};
-        QCOMPARE(devices[0].toObject(), gw1);
-        QCOMPARE(devices[3].toObject().value("vendorId").toString(), QStringLiteral("0x002A"));
-        QCOMPARE(devices[3].toObject().value("gx30517").toBool(), false);
+        QCOMPARE(devices[1].toObject(), gw1);
+        QCOMPARE(devices[0].toObject().value("ip").toString(), QStringLiteral("0.0.0.0"));
+        QCOMPARE(devices[0].toObject().value("gx30517").toBool(), true);
+        QCOMPARE(devices[4].toObject().value("vendorId").toString(), QStringLiteral("0x002A"));
+        QCOMPARE(devices[4].toObject().value("gx30517").toBool(), false);
     }
 
     void tableOnTheOnlyInterface()
@@ -82,11 +84,13 @@ private slots:
         const Run r = cli({"--timeout", "200"});
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = r.out.split('\n');
-        QCOMPARE(lines.value(0), QByteArray("Interface dcp-d: 4 devices"));
+        QCOMPARE(lines.value(0), QByteArray("Interface dcp-d: 5 devices"));
         QCOMPARE(lines.value(1).simplified(), QByteArray("NAME OF STATION IP ADDRESS MASK MAC ADDRESS VENDOR DEVICE GX30517"));
         QCOMPARE(lines.value(2).simplified(),
+                 QByteArray("- 0.0.0.0 0.0.0.0 00:1b:1e:30:51:00 0x01A7 0x0171 yes"));
+        QCOMPARE(lines.value(3).simplified(),
                  QByteArray("dali-gw-1 192.168.2.205 255.255.255.0 00:1b:1e:30:51:01 0x01A7 0x0171 yes"));
-        QCOMPARE(lines.value(5).simplified(),
+        QCOMPARE(lines.value(6).simplified(),
                  QByteArray("plc-1 192.168.2.1 255.255.255.0 00:0e:8c:00:00:10 0x002A 0x0A01 no"));
     }
 

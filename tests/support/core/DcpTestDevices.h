@@ -1,11 +1,13 @@
 #pragma once
-// The devices the DCP suites put on their test link: two gateways, a controller of another vendor
-// (priority-tagged), and replies that are broken in every way the discovery must survive.
+// The devices the DCP suites put on their test link: a gateway fresh from the factory (no name, no
+// address), three configured ones, a controller of another vendor (priority-tagged), and replies that
+// are broken in every way the discovery must survive.
 #include <QJsonArray>
 #include <QJsonObject>
 
 namespace DcpTestDevices {
 
+inline constexpr const char *FreshMac = "00:1b:1e:30:51:00";
 inline constexpr const char *Gateway1Mac = "00:1b:1e:30:51:01";
 inline constexpr const char *Gateway2Mac = "00:1b:1e:30:51:02";
 inline constexpr const char *ControllerMac = "00:0e:8c:00:00:10";
@@ -20,6 +22,7 @@ inline QJsonArray standard()
     QJsonObject mute = gateway(MuteMac, "dali-gw-3", "192.168.2.207", "255.255.255.0", "192.168.2.1");
     mute["fault"] = "silent-signal";
     QJsonArray devices {
+        gateway(FreshMac, "", "0.0.0.0", "0.0.0.0", "0.0.0.0"),
         gateway(Gateway2Mac, "dali-gw-2", "10.0.0.7", "255.0.0.0", "0.0.0.0"),
         gateway(Gateway1Mac, "dali-gw-1", "192.168.2.205", "255.255.255.0", "192.168.2.1"),
         mute,

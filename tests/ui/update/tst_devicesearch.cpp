@@ -123,20 +123,27 @@ private slots:
         auto *interfaces = in<QComboBox>(search(), "CB_Interface");
         QCOMPARE(interfaces->count(), 1);
         QCOMPARE(interfaces->currentData().toString(), QLatin1String(DcpTestLink::DiscoveryInterface));
-        QCOMPARE(table()->rowCount(), 4);
+        QCOMPARE(table()->rowCount(), 5);
         QStringList heads;
         for (int c = 0; c < TFDeviceSearch::ColumnCount; ++c)
             heads << table()->horizontalHeaderItem(c)->text();
         QCOMPARE(heads, (QStringList {"Name of Station", "IP Address", "Subnet Mask", "MAC Address", "Vendor ID",
                                       "Device ID", "GX30517"}));
-        QCOMPARE(row(0), (QStringList {"dali-gw-1", "192.168.2.205", "255.255.255.0", "00:1b:1e:30:51:01", "0x01A7",
+        QCOMPARE(row(0), (QStringList {"", "0.0.0.0", "0.0.0.0", "00:1b:1e:30:51:00", "0x01A7", "0x0171", "ours"}));
+        QCOMPARE(row(1), (QStringList {"dali-gw-1", "192.168.2.205", "255.255.255.0", "00:1b:1e:30:51:01", "0x01A7",
                                        "0x0171", "ours"}));
-        QCOMPARE(row(1), (QStringList {"dali-gw-2", "10.0.0.7", "255.0.0.0", "00:1b:1e:30:51:02", "0x01A7", "0x0171",
+        QCOMPARE(row(2), (QStringList {"dali-gw-2", "10.0.0.7", "255.0.0.0", "00:1b:1e:30:51:02", "0x01A7", "0x0171",
                                        "ours"}));
-        QCOMPARE(row(3), (QStringList {"plc-1", "192.168.2.1", "255.255.255.0", "00:0e:8c:00:00:10", "0x002A",
+        QCOMPARE(row(4), (QStringList {"plc-1", "192.168.2.1", "255.255.255.0", "00:0e:8c:00:00:10", "0x002A",
                                        "0x0A01", "other"}));
-        QVERIFY(table()->item(0, 0)->font().bold());
-        QVERIFY(!table()->item(3, 0)->font().bold());
+        QVERIFY(table()->item(1, 0)->font().bold());
+        QVERIFY(!table()->item(4, 0)->font().bold());
+        // The first row is selected; a device without an address can blink but not be used.
+        QCOMPARE(table()->currentRow(), 0);
+        QVERIFY(button("Btn_Blink")->isEnabled());
+        QVERIFY(!button("Btn_Use")->isEnabled());
+        table()->selectRow(1);
+        QVERIFY(button("Btn_Use")->isEnabled());
         QVERIFY(m_prompts.shown.isEmpty());
         QVERIFY(in<QLabel>(search(), "L_Status")->text().isEmpty());
     }
@@ -148,7 +155,7 @@ private slots:
         const int before = int(m_net->signalsSeen().size());
         bool drove = false;
         QTimer::singleShot(0, this, [&] {
-            if (!QTest::qWaitFor([&] { return table()->rowCount() == 4 && button("Btn_Find")->isEnabled(); }, 5000))
+            if (!QTest::qWaitFor([&] { return table()->rowCount() == 5 && button("Btn_Find")->isEnabled(); }, 5000))
                 return search()->reject();
             table()->selectRow(rowOf("dali-gw-2"));
             QTest::mouseClick(button("Btn_Blink"), Qt::LeftButton);
@@ -170,7 +177,7 @@ private slots:
         const QStringList before = fields();
         QCOMPARE(before, (QStringList {"192", "168", "2", "205"}));
         QTimer::singleShot(0, this, [&] {
-            QTest::qWaitFor([&] { return table()->rowCount() == 4; }, 5000);
+            QTest::qWaitFor([&] { return table()->rowCount() == 5; }, 5000);
             table()->selectRow(rowOf("dali-gw-2"));
             QTest::mouseClick(button("Btn_Close"), Qt::LeftButton);
         });
@@ -202,7 +209,7 @@ private slots:
         // The permission granted, the same window searches again.
         QVERIFY(DcpTestLink::setNetRawEffective(true));
         QTest::mouseClick(button("Btn_Find"), Qt::LeftButton);
-        QCOMPARE(table()->rowCount(), 4);
+        QCOMPARE(table()->rowCount(), 5);
     }
 
     void nobodyAnswers()
