@@ -19,6 +19,8 @@
 #include <linux/if_packet.h>
 #include <net/ethernet.h>
 #include <net/if.h>
+#include <csignal>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <vector>
@@ -157,6 +159,11 @@ std::vector<Device> readScript(const QString &path)
 
 int main(int argc, char **argv)
 {
+    // Gone with the suite that started it, even when that one crashed.
+    const pid_t suite = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != suite)
+        return 1;
     QCoreApplication app(argc, argv);
     if (argc != 3) {
         std::fprintf(stderr, "usage: dcp_responder INTERFACE SCRIPT.json\n");

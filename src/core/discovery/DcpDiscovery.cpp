@@ -29,7 +29,11 @@ void DcpDiscovery::collect(QDeadlineTimer deadline, const std::function<bool(con
     while (!deadline.hasExpired()) {
         // Slices keep the event processing regular however long the wait.
         const QDeadlineTimer slice(qMin<qint64>(deadline.remainingTime(), SliceMs));
-        while (const std::optional<QByteArray> frame = m_link.receive(slice)) {
+        // A busy link hands over frame after frame: the slice ends all the same.
+        while (!slice.hasExpired()) {
+            const std::optional<QByteArray> frame = m_link.receive(slice);
+            if (!frame)
+                break;
             if (take(*frame))
                 return;
         }

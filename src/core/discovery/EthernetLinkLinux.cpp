@@ -147,11 +147,18 @@ public:
                     continue;
                 return QByteArray(reinterpret_cast<const char *>(data), qsizetype(header->caplen));
             }
-            if (rc < 0 || fd < 0 || deadline.hasExpired())
+            if (deadline.hasExpired())
                 return std::nullopt;
-            pollfd pfd {fd, POLLIN, 0};
             const qint64 left = deadline.isForever() ? BufferTimeoutMs : deadline.remainingTime();
-            const int ready = ::poll(&pfd, 1, int(qMin<qint64>(left, BufferTimeoutMs)));
+            const int waitMs = int(qMin<qint64>(left, BufferTimeoutMs));
+            // A capture that failed (the interface went away) has nothing more to give: wait out the
+            // time instead of asking it again and again.
+            pollfd pfd {fd, POLLIN, 0};
+            if (rc < 0 || fd < 0) {
+                ::poll(nullptr, 0, waitMs);
+                return std::nullopt;
+            }
+            const int ready = ::poll(&pfd, 1, waitMs);
             if (ready < 0 && errno != EINTR)
                 return std::nullopt;
         }

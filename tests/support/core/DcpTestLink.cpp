@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -50,6 +51,21 @@ bool DcpTestLink::ip(const QStringList &args, QString &why) const
     return true;
 }
 
+// Namespaces of a suite that was killed before it could remove them: their process is gone.
+void DcpTestLink::removeLeftovers() const
+{
+    const QStringList names = QDir(QStringLiteral("/run/netns")).entryList({QStringLiteral("tessora-dcp-*")}, QDir::Files);
+    for (const QString &name : names) {
+        const QStringList parts = name.split(QLatin1Char('-'));
+        bool ok = false;
+        const qint64 pid = parts.value(2).toLongLong(&ok);
+        if (ok && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid))) {
+            QString ignored;
+            ip({QStringLiteral("netns"), QStringLiteral("del"), name}, ignored);
+        }
+    }
+}
+
 bool DcpTestLink::create(QString &why)
 {
     if (::geteuid() != 0) {
@@ -60,6 +76,7 @@ bool DcpTestLink::create(QString &why)
         why = QStringLiteral("the device stand-in dcp_responder was not built");
         return false;
     }
+    removeLeftovers();
     if (!ip({QStringLiteral("netns"), QStringLiteral("add"), m_responderNs}, why))
         return false;
     m_created = true;

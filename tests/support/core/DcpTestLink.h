@@ -45,6 +45,7 @@ public:
 
 private:
     bool ip(const QStringList &args, QString &why) const;
+    void removeLeftovers() const;
 
     QString m_responderNs;
     QString m_discoveryNs;
