@@ -10,6 +10,8 @@
 #include "ui/common/LinkOpener.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
+#include "ui/dali/TFDALI_Access.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
@@ -18,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace {
@@ -64,6 +67,9 @@ void TFTessoraFirmWare::FormCreate(const Workspace::Layout &layout)
     Workspace::reopen(m_globals);
     Set_Lang();
     Workspace::Set_Files(m_globals);
+
+    // Step 1 is where a user starts; the picture buttons come first in the tab chain only by place.
+    Btn_New->setFocus(Qt::OtherFocusReason);
 }
 
 void TFTessoraFirmWare::layoutControls()
@@ -252,7 +258,8 @@ void TFTessoraFirmWare::stepPrmGen()
 
 void TFTessoraFirmWare::stepDaliAccess()
 {
-    // The DALI access dialog comes with a later release.
+    if (m_windows.daliAccess)
+        execDialog(m_windows.daliAccess);
 }
 
 void TFTessoraFirmWare::Change_Language()
@@ -279,6 +286,16 @@ void TFTessoraFirmWare::Save_Setting()
 void TFTessoraFirmWare::FormClose()
 {
     Save_Setting();
+}
+
+void TFTessoraFirmWare::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Centred once, when it first opens; the frame is known by then.
+    if (!event->spontaneous() && !m_placed) {
+        m_placed = true;
+        WindowPlacement::centreOnScreen(this, this);
+    }
 }
 
 void TFTessoraFirmWare::closeEvent(QCloseEvent *event)

@@ -17,6 +17,7 @@ class TFAbout;
 class TFBoot;
 class TFProfinetFileName;
 class TFParGen;
+class TFDALI_Access;
 
 // The main window: product code and description, the open configuration, one button per step.
 class TFTessoraFirmWare : public QWidget {
@@ -34,6 +35,7 @@ public:
         TFBoot *boot = nullptr;
         TFProfinetFileName *profinetFileName = nullptr;
         TFParGen *parGen = nullptr;
+        TFDALI_Access *daliAccess = nullptr;
     };
     void setWindows(const Windows &windows);
 
@@ -49,6 +51,7 @@ public slots:
     void Btn_Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -68,6 +71,7 @@ private:
     Globals &m_globals;
     Prompts &m_prompts;
     Windows m_windows;
+    bool m_placed = false;
 
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;
