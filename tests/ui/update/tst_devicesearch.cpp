@@ -185,6 +185,30 @@ private slots:
         QCOMPARE(fields(), before);
     }
 
+    void enterUsesTheChosenDevice()
+    {
+        QVERIFY(openSearch());
+        table()->selectRow(rowOf("dali-gw-1"));
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Return);
+        QVERIFY(!search()->isVisible());
+        QCOMPARE(search()->result(), int(QDialog::Accepted));
+        QCOMPARE(search()->chosenAddress(), std::optional<quint32>(0xC0A802CD));
+    }
+
+    // Closed while the devices are still answering: the late result is not put into a closed window.
+    void closedDuringTheSearch()
+    {
+        search()->setResponseDelay(400);
+        QTimer::singleShot(100, this, [&] { QTest::mouseClick(button("Btn_Close"), Qt::LeftButton); });
+        search()->show();
+        QTRY_VERIFY(!search()->isVisible());
+        QTRY_VERIFY(button("Btn_Find")->isEnabled());
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
     void aDeviceThatDoesNotAnswerTheBlink()
     {
         QVERIFY(openSearch());
