@@ -143,15 +143,20 @@ void TFDeviceSearch::FormShow()
     m_chosen.reset();
     showDevices({});
     L_Status->clear();
-    fillInterfaces();
-    if (CB_Interface->count() > 0)
-        QTimer::singleShot(0, this, [this] {
-            if (isVisible())
-                Btn_FindClick();
-        });
+    const EthernetLink::Error error = fillInterfaces();
+    QTimer::singleShot(0, this, [this, error] {
+        if (!isVisible())
+            return;
+        if (!error.ok())
+            showFailure(error);
+        else if (CB_Interface->count() == 0)
+            L_Status->setText(m_globals.str(836));
+        else
+            Btn_FindClick();
+    });
 }
 
-void TFDeviceSearch::fillInterfaces()
+EthernetLink::Error TFDeviceSearch::fillInterfaces()
 {
     EthernetLink::Error error;
     const QList<EthernetLink::Interface> all = m_link->interfaces(error);
@@ -162,9 +167,8 @@ void TFDeviceSearch::fillInterfaces()
     }
     const int remembered = CB_Interface->findData(m_interface);
     CB_Interface->setCurrentIndex(remembered >= 0 ? remembered : 0);
-    if (!error.ok())
-        L_Status->setText(error.kind == EthernetLink::Error::Kind::Failed ? error.detail : m_globals.str(830));
     Btn_Find->setEnabled(CB_Interface->count() > 0);
+    return error;
 }
 
 QString TFDeviceSearch::chosenInterface() const

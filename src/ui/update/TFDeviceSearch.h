@@ -43,7 +43,7 @@ protected:
 
 private:
     void FormShow();
-    void fillInterfaces();
+    EthernetLink::Error fillInterfaces();
     void showDevices(const QList<Dcp::Device> &devices);
     void showFailure(const EthernetLink::Error &error);
     void updateButtons();

@@ -22,6 +22,7 @@ class TestDeviceSearch : public QObject {
     Q_OBJECT
 
     std::unique_ptr<DcpTestLink> m_net;
+    QString m_noNet; // why the suite has no test link
     Globals m_globals;
     ScriptedPrompts m_prompts;
     std::unique_ptr<TFBoot> m_boot;
@@ -73,8 +74,11 @@ private slots:
     {
         m_net = std::make_unique<DcpTestLink>();
         QString why;
-        if (!m_net->create(why) || !m_net->enter(why))
-            QSKIP(qPrintable(QStringLiteral("no test network namespaces here, the device search window not tested: ") + why));
+        if (!m_net->create(why) || !m_net->enter(why)) {
+            m_net.reset();
+            m_noNet = QStringLiteral("no test network namespaces here, the device search on real frames not tested: ") + why;
+            return;
+        }
         QVERIFY2(m_net->startResponder(DcpTestDevices::standard(), why), qPrintable(why));
     }
 
@@ -86,6 +90,12 @@ private slots:
 
     void init()
     {
+        // Without the test link only the cases that send nothing run: no frame ever leaves on a real
+        // interface of the machine.
+        static const QList<QByteArray> sendNothing = {"searchButtonSitsBesideTheAddress", "withoutCaptureDriver",
+                                                      "languageChangeReachesTheWindow"};
+        if (!m_noNet.isEmpty() && !sendNothing.contains(QTest::currentTestFunction()))
+            QSKIP(qPrintable(m_noNet));
         m_globals = Globals();
         m_globals.strings.Build_English_Table();
         m_globals.softwareCode = QStringLiteral("GS30517");
@@ -96,7 +106,8 @@ private slots:
 
     void cleanup()
     {
-        DcpTestLink::setNetRawEffective(true);
+        if (m_net)
+            DcpTestLink::setNetRawEffective(true);
         m_boot.reset();
     }
 
@@ -234,6 +245,37 @@ private slots:
         QVERIFY(DcpTestLink::setNetRawEffective(true));
         QTest::mouseClick(button("Btn_Find"), Qt::LeftButton);
         QCOMPARE(table()->rowCount(), 5);
+    }
+
+    // Npcap missing on Windows: the capture library cannot even list the interfaces. The only case
+    // here that a stand-in link plays, as no machine of ours lacks the library.
+    void withoutCaptureDriver()
+    {
+        struct NoDriver final : EthernetLink {
+            int opened = 0;
+            static Error missing() { return {Error::Kind::NoCaptureDriver, QStringLiteral("wpcap.dll")}; }
+            QList<Interface> interfaces(Error &error) override
+            {
+                error = missing();
+                return {};
+            }
+            Error open(const QString &) override { return ++opened, missing(); }
+            MacAddress localMac() const override { return {}; }
+            Error send(const QByteArray &) override { return missing(); }
+            std::optional<QByteArray> receive(QDeadlineTimer) override { return std::nullopt; }
+        };
+        auto link = std::make_unique<NoDriver>();
+        NoDriver *seen = link.get();
+        search()->setLink(std::move(link));
+        search()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(search()));
+        QTRY_COMPARE(m_prompts.errors(), QStringList {m_globals.str(830)});
+        QCOMPARE(in<QLabel>(search(), "L_Status")->text(), m_globals.str(830));
+        QVERIFY(m_globals.str(830).contains(QStringLiteral("install Npcap")));
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(!button("Btn_Find")->isEnabled());
+        QVERIFY(!button("Btn_Use")->isEnabled());
+        QCOMPARE(seen->opened, 0);
     }
 
     void nobodyAnswers()
