@@ -1,14 +1,13 @@
 #include "ui/update/TFDeviceSearch.h"
 
-#include "core/discovery/GatewayIdentity.h"
 #include "core/shell/Globals.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
+#include "ui/update/DeviceTable.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -19,13 +18,6 @@ namespace {
 
 constexpr int Width = 700;
 constexpr int Height = 330;
-
-QTableWidgetItem *cell(const QString &text)
-{
-    auto *item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-    return item;
-}
 
 }
 
@@ -54,19 +46,9 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     Btn_Find->setAutoDefault(false);
     Btn_Find->setGeometry(486, 10, 120, 28);
 
-    ASG_Devices = new QTableWidget(0, ColumnCount, this);
+    ASG_Devices = DeviceTable::create(this);
     ASG_Devices->setObjectName(QStringLiteral("ASG_Devices"));
     ASG_Devices->setGeometry(12, 46, Width - 24, 200);
-    ASG_Devices->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ASG_Devices->setSelectionMode(QAbstractItemView::SingleSelection);
-    ASG_Devices->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ASG_Devices->verticalHeader()->hide();
-    ASG_Devices->horizontalHeader()->setMinimumSectionSize(40);
-    ASG_Devices->horizontalHeader()->setStretchLastSection(true);
-    ASG_Devices->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int widths[] = {128, 100, 100, 122, 70, 70};
-    for (int c = 0; c < GatewayColumn; ++c)
-        ASG_Devices->setColumnWidth(c, widths[c]);
 
     L_Status = new QLabel(this);
     L_Status->setObjectName(QStringLiteral("L_Status"));
@@ -121,7 +103,7 @@ void TFDeviceSearch::Set_Lang()
     Btn_Use->setText(m_globals.str(813));
     Btn_Close->setText(m_globals.str(819));
     const QStringList heads = m_globals.str(829).split(QLatin1Char('|'));
-    ASG_Devices->setHorizontalHeaderLabels(heads.mid(0, ColumnCount));
+    ASG_Devices->setHorizontalHeaderLabels(heads.mid(0, DeviceTable::ColumnCount));
 }
 
 void TFDeviceSearch::setLink(std::unique_ptr<EthernetLink> link)
@@ -225,29 +207,7 @@ void TFDeviceSearch::showFailure(const EthernetLink::Error &error)
 void TFDeviceSearch::showDevices(const QList<Dcp::Device> &devices)
 {
     m_devices = devices;
-    ASG_Devices->clearContents();
-    ASG_Devices->setRowCount(int(devices.size()));
-    QFont bold = ASG_Devices->font();
-    bold.setBold(true);
-    for (int r = 0; r < devices.size(); ++r) {
-        const Dcp::Device &d = devices[r];
-        const bool ours = GatewayIdentity::isGateway(d);
-        const QString none;
-        ASG_Devices->setItem(r, NameColumn, cell(d.nameOfStation));
-        ASG_Devices->setItem(r, IpColumn, cell(d.hasIp ? Dcp::ipText(d.ip) : none));
-        ASG_Devices->setItem(r, MaskColumn, cell(d.hasIp ? Dcp::ipText(d.mask) : none));
-        ASG_Devices->setItem(r, MacColumn, cell(Dcp::macText(d.mac)));
-        ASG_Devices->setItem(r, VendorColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.vendorId) : none));
-        ASG_Devices->setItem(r, DeviceColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.deviceId) : none));
-        QTableWidgetItem *mark = cell(QString());
-        mark->setData(Qt::UserRole, ours);
-        if (ours)
-            mark->setIcon(UiStyle::icon(UiStyle::Glyph::Ok, 16));
-        ASG_Devices->setItem(r, GatewayColumn, mark);
-        if (ours)
-            for (int c = 0; c < ColumnCount; ++c)
-                ASG_Devices->item(r, c)->setFont(bold);
-    }
+    DeviceTable::fill(ASG_Devices, devices);
     if (!devices.isEmpty())
         ASG_Devices->selectRow(0);
     updateButtons();

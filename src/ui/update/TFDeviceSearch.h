@@ -19,8 +19,6 @@ struct Globals;
 class TFDeviceSearch : public QDialog {
     Q_OBJECT
 public:
-    enum Column { NameColumn, IpColumn, MaskColumn, MacColumn, VendorColumn, DeviceColumn, GatewayColumn, ColumnCount };
-
     TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *parent = nullptr);
     ~TFDeviceSearch() override;
 

@@ -1,5 +1,6 @@
 #include "core/shell/Globals.h"
 #include "ui/update/TFBoot.h"
+#include "ui/update/DeviceTable.h"
 #include "ui/update/TFDeviceSearch.h"
 
 #include "DcpTestDevices.h"
@@ -41,9 +42,9 @@ class TestDeviceSearch : public QObject {
     QStringList row(int r) const
     {
         QStringList out;
-        for (int c = 0; c < TFDeviceSearch::ColumnCount - 1; ++c)
+        for (int c = 0; c < DeviceTable::ColumnCount - 1; ++c)
             out << table()->item(r, c)->text();
-        out << (table()->item(r, TFDeviceSearch::GatewayColumn)->data(Qt::UserRole).toBool() ? "ours" : "other");
+        out << (table()->item(r, DeviceTable::GatewayColumn)->data(Qt::UserRole).toBool() ? "ours" : "other");
         return out;
     }
     int rowOf(const char *name) const
@@ -136,7 +137,7 @@ private slots:
         QCOMPARE(interfaces->currentData().toString(), QLatin1String(DcpTestLink::DiscoveryInterface));
         QCOMPARE(table()->rowCount(), 5);
         QStringList heads;
-        for (int c = 0; c < TFDeviceSearch::ColumnCount; ++c)
+        for (int c = 0; c < DeviceTable::ColumnCount; ++c)
             heads << table()->horizontalHeaderItem(c)->text();
         QCOMPARE(heads, (QStringList {"Name of Station", "IP Address", "Subnet Mask", "MAC Address", "Vendor ID",
                                       "Device ID", "GX30517"}));
