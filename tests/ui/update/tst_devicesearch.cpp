@@ -189,8 +189,8 @@ private slots:
         const QStringList before = fields();
         QCOMPARE(before, (QStringList {"192", "168", "2", "205"}));
         QTimer::singleShot(0, this, [&] {
-            QTest::qWaitFor([&] { return table()->rowCount() == 5; }, 5000);
-            table()->selectRow(rowOf("dali-gw-2"));
+            if (QTest::qWaitFor([&] { return table()->rowCount() == 5; }, 5000))
+                table()->selectRow(rowOf("dali-gw-2"));
             QTest::mouseClick(button("Btn_Close"), Qt::LeftButton);
         });
         QTest::mouseClick(in<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
