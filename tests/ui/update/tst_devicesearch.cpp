@@ -188,12 +188,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_boot.get()));
         const QStringList before = fields();
         QCOMPARE(before, (QStringList {"192", "168", "2", "205"}));
+        bool listed = false;
         QTimer::singleShot(0, this, [&] {
-            if (QTest::qWaitFor([&] { return table()->rowCount() == 5; }, 5000))
-                table()->selectRow(rowOf("dali-gw-2"));
+            listed = QTest::qWaitFor([&] { return table()->rowCount() == 5; }, 5000);
+            table()->selectRow(rowOf("dali-gw-2"));
             QTest::mouseClick(button("Btn_Close"), Qt::LeftButton);
         });
         QTest::mouseClick(in<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
+        QVERIFY(listed);
         QCOMPARE(fields(), before);
     }
 
