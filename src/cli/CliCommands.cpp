@@ -15,6 +15,7 @@ const Entry commands[] = {
     {"diff", "diff CONFIG_A CONFIG_B [--lang FILE]", diff},
     {"export", "export CONFIG_DIR -o FILE", exportArchive},
     {"import", "import FILE [--name NAME] [--workspace DIR]", importArchive},
+    {"discover", "discover [--interface IF] [--timeout MS] [--json]", discover},
 };
 
 int usage()

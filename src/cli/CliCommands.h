@@ -27,5 +27,6 @@ int check(const QStringList &args);
 int diff(const QStringList &args);
 int exportArchive(const QStringList &args);
 int importArchive(const QStringList &args);
+int discover(const QStringList &args);
 
 }
