@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <tuple>
 
 TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent, Prompts *prompts)
     : QDialog(parent)
@@ -70,10 +71,11 @@ void TFOpenConf::Set_Lang()
     Btn_OK->setToolTip(m_globals.str(206));
     Btn_Cancel->setText(m_globals.str(204));
     Btn_Cancel->setToolTip(m_globals.str(207));
-    Btn_Export->setText(m_globals.str(208));
-    Btn_Export->setToolTip(m_globals.str(210));
-    Btn_Import->setText(m_globals.str(209));
-    Btn_Import->setToolTip(m_globals.str(211));
+    // The two small buttons cut a longer language text with "…"; their hints say what they do.
+    for (const auto &[button, text, hint] : {std::tuple{Btn_Export, 208, 210}, std::tuple{Btn_Import, 209, 211}}) {
+        button->setText(button->fontMetrics().elidedText(m_globals.str(text), Qt::ElideRight, button->width() - 10));
+        button->setToolTip(m_globals.str(hint));
+    }
 }
 
 TFOpenConf::~TFOpenConf() = default;

@@ -69,6 +69,13 @@ void TestOpenConfArchive::buttonsLeaveTheStatedControlsInPlace()
         for (QWidget *stated : {ok, cancel, list})
             QVERIFY(!place(w).intersects(place(stated)));
     QVERIFY(!place(exp).intersects(place(imp)));
+
+    // A language text too long for the small button is cut, not spilled over its neighbours.
+    g.strings.set(208, "Konfiguration exportieren");
+    dialog->Set_Lang();
+    QVERIFY(exp->text().endsWith(QChar(0x2026)));
+    QVERIFY(exp->fontMetrics().horizontalAdvance(exp->text()) <= exp->width());
+    QCOMPARE(exp->size(), QSize(60, 28));
 }
 
 void TestOpenConfArchive::exportWritesTheSelectedConfiguration()
