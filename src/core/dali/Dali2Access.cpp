@@ -6,6 +6,7 @@
 #include "core/common/XmlFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QXmlStreamWriter>
 #include <limits>
 
@@ -294,7 +295,7 @@ Status write(const QString &path, const Dali2Rules &rules)
     const QByteArray bytes = serializeChecked(rules, bad);
     if (bad)
         return XmlChildren::unstorableText(path, *bad);
-    return FileWriter::writeAtomically(path, bytes);
+    return FileWriter::writeInside(QFileInfo(path).absolutePath(), path, bytes);
 }
 
 }
