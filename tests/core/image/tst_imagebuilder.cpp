@@ -109,6 +109,7 @@ private slots:
     void linksLeadingOutAreNotWrittenThrough();
     void cli_data();
     void cli();
+    void cliSaysWhenANameCannotBeRead();
 };
 
 void TestImageBuilder::noFiles()
@@ -670,6 +671,28 @@ void TestImageBuilder::cli()
         QCOMPARE(TestSupport::readAll(config + QStringLiteral("/ParGen.xml")), parGen(element("DALI_ENABLE_DALI_2", "1")));
         QCOMPARE(TestSupport::readAll(config + QStringLiteral("/DALI2_Access.xml")), dali2File);
     }
+}
+
+// A folder name that is not valid in the system's encoding is not reported as missing.
+void TestImageBuilder::cliSaysWhenANameCannotBeRead()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("names are bytes only on Unix");
+#else
+    const QString cli = qEnvironmentVariable("TESSORA_CLI");
+    QVERIFY2(!cli.isEmpty(), "TESSORA_CLI is not set");
+    QTemporaryDir tmp;
+    // The bytes go through the shell: a QString argument could not carry them.
+    QProcess p;
+    p.setWorkingDirectory(tmp.path());
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("mkdir \"$(printf 'Hall\\377')\" && exec \"$0\" image \"$(printf 'Hall\\377')\""),
+                                        cli});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(err.contains("encoding") && !err.contains("does not exist"), err.constData());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestImageBuilder)
