@@ -88,13 +88,18 @@ void checkBuild()
     zero(ConfigurationImage::ChannelTableOffset + 4 + 2 * 64, ConfigurationImage::Size);
 }
 
-// The composed GSDML file is always well-formed XML, whatever the values.
+// The composed GSDML file is well-formed XML whatever the values, and ASCII after its byte-order mark,
+// so that it reads the same by the mark (UTF-8) and by its declaration (ISO-8859-1).
 void checkGsdml(const GsdmlValues &values)
 {
-    QByteArray text = GsdmlDocument::compose(values);
+    const QByteArray text = GsdmlDocument::compose(values);
     if (!text.startsWith("\xEF\xBB\xBF"))
         std::abort();
-    if (!XmlTree::parse(text, QStringLiteral("gsdml.xml")).ok())
+    const QByteArray declared = text.mid(3);
+    for (const char c : declared)
+        if (uchar(c) >= 0x80)
+            std::abort();
+    if (!XmlTree::parse(declared, QStringLiteral("gsdml.xml")).ok())
         std::abort();
 }
 
