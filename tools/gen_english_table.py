@@ -31,6 +31,23 @@ def numbered_runs():
     return runs
 
 
+def own_texts():
+    """Texts of this program that the catalogue does not hold, placed in free entries of their window's block."""
+    return {
+        # Communication settings: the warning about a name of station that PROFINET does not accept.
+        553: "Warning PROFINET!! The Name of Station is not accepted by PROFINET:",
+        554: "The device may not be found on the network. Do you want to save this Name of Station anyway?",
+        555: "The Name of Station is empty.",
+        556: "Only lower case letters a-z, digits 0-9, hyphens and dots are allowed.",
+        557: "A part between dots is empty (a dot at the start or at the end, or two dots together).",
+        558: "A part between dots begins or ends with a hyphen.",
+        559: "A part between dots is longer than 63 characters.",
+        560: "The Name of Station is longer than 15 characters.",
+        561: "The Name of Station has the form of an IP address (n.n.n.n).",
+        562: "The Name of Station begins with port-xyz or port-xyz-abcde, which PROFINET reserves.",
+    }
+
+
 QUOTE_START = re.compile(r'STR(\d+)(?:,? in English)? "')
 TEXT_END_FOLLOWERS = set(" \t,;.:)|")
 
@@ -99,6 +116,10 @@ def main():
     for number, text in numbered_runs().items():
         if number in found and table[number] != text:
             problems.append("STR%d: rule gives %r, catalogue %r" % (number, text, table[number]))
+        table[number] = text
+    for number, text in own_texts().items():
+        if table[number] != BLANK:
+            problems.append("STR%d: own text %r would replace %r" % (number, text, table[number]))
         table[number] = text
     if problems:
         sys.exit("\n".join(problems))

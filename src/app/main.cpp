@@ -1,4 +1,5 @@
 #include "core/shell/Globals.h"
+#include "ui/comm/TFParGen.h"
 #include "ui/common/Prompts.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/shell/TFAbout.h"
@@ -8,25 +9,32 @@
 #include "ui/update/TFBoot.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Tessora"));
+    // Names the per-user data folder of an installed program.
+    QApplication::setApplicationName(QStringLiteral("Tessora"));
 
     Globals globals;
     DialogPrompts prompts;
 
     // Every window is created once, main window first: its creation fills the string table and the
     // workspace the others read while they apply their texts.
-    TFTessoraFirmWare mainWindow(globals, prompts, QCoreApplication::applicationDirPath());
+    const Workspace::Layout layout = Workspace::chooseLayout(
+        QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    TFTessoraFirmWare mainWindow(globals, prompts, layout);
     TFNew_Project newProject(globals, prompts, &mainWindow);
     TFOpenConf openConf(globals, &mainWindow);
     TFAbout about(globals, &mainWindow);
+    TFParGen parGen(globals, prompts, &mainWindow);
     TFBoot boot(globals, prompts, &mainWindow);
     TFProfinetFileName profinetFileName(globals, prompts, &mainWindow);
     boot.setReadBack(true);
-    mainWindow.setWindows({&newProject, &openConf, &about, &boot, &profinetFileName});
+    TFTessoraFirmWare::Windows windows{&newProject, &openConf, &about, &boot, &profinetFileName};
+    windows.parGen = &parGen;
+    mainWindow.setWindows(windows);
 
     mainWindow.show();
     return app.exec();

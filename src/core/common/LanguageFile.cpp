@@ -1,6 +1,7 @@
 #include "LanguageFile.h"
 #include "FileReader.h"
 #include "StringTable.h"
+#include "core/common/AnsiCodePage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,26 +10,6 @@
 namespace LanguageFile {
 
 namespace {
-
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five bytes it leaves undefined map to the
-// C1 control of the same value, as Windows itself converts them.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-QString decodeWindows1252(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const uchar b = uchar(bytes[i]);
-        out[i] = QChar(b >= 0x80 && b < 0xA0 ? Cp1252High[b - 0x80] : char16_t(b));
-    }
-    return text;
-}
 
 QString decodeWith(QStringConverter::Encoding encoding, QByteArrayView bytes, bool *valid = nullptr)
 {
@@ -55,7 +36,7 @@ QString decode(const QByteArray &bytes)
     QString text = decodeWith(QStringConverter::Utf8, view, &valid);
     if (valid)
         return text;
-    return decodeWindows1252(view);
+    return AnsiCodePage::decode(view);
 }
 
 Result<QString> read(const QString &path)
@@ -115,7 +96,9 @@ Template makeTemplate(const StringTable &table)
         }
         out += QLatin1Char('\n');
     }
-    result.text = out.toUtf8();
+    // With the mark, a reader that takes a file without one as ANSI still reads the accented letters
+    // of a translation right.
+    result.text = "\xEF\xBB\xBF" + out.toUtf8();
     return result;
 }
 

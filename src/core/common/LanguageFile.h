@@ -13,7 +13,7 @@ namespace LanguageFile {
 inline constexpr char16_t Pilcrow = u'\u00B6';
 
 // Decodes by byte-order mark (UTF-8, UTF-16 LE, UTF-16 BE). Without a mark: UTF-8 when the bytes are
-// valid UTF-8, otherwise Windows-1252, the code page translators' files are made in.
+// valid UTF-8, otherwise the ANSI code page (AnsiCodePage).
 QString decode(const QByteArray &bytes);
 
 // Reads and decodes a whole file. Fails for a missing file, anything that is not a regular file, a file
@@ -21,7 +21,7 @@ QString decode(const QByteArray &bytes);
 Result<QString> read(const QString &path);
 
 // A language file that sets every entry of the table that differs from an empty English slot, one
-// "STRn = text" line each (UTF-8, LF line ends), pilcrows around texts with blanks or control
+// "STRn = text" line each (UTF-8 with its byte-order mark, LF line ends), pilcrows around texts with blanks or control
 // characters at either end and around empty texts.
 struct Template {
     QByteArray text;

@@ -14,6 +14,10 @@ struct Globals {
     QString masterFolder;
     QString projectsFolder;
     QString languageFolder;
+    // What ships with the program: beside it in the portable layout (the same folders as above), in the
+    // installed data folder when the program's own folder is not the workspace.
+    QString shippedLanguageFolder;
+    QString updateProgramFolder;
 
     QString activeConfigName;
     QString activeConfigFolder; // empty: no configuration open

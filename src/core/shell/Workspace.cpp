@@ -1,5 +1,7 @@
 #include "core/shell/Workspace.h"
 #include "core/common/FolderNames.h"
+#include "core/update/UpdateJob.h"
+#include "InstallPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,16 +17,85 @@ QString join(const QString &folder, const QString &name)
 
 }
 
+Layout portableLayout(const QString &programFolder)
+{
+    Layout l;
+    l.workspaceFolder = programFolder;
+    l.masterFolder = join(programFolder, QStringLiteral("MASTER"));
+    l.shippedLanguageFolder = join(programFolder, QStringLiteral("LANGUAGE"));
+    l.updateProgramFolder = programFolder;
+    return l;
+}
+
+Layout chooseLayout(const QString &executableFolder, const QString &userDataFolder)
+{
+    const QString shared = QDir::cleanPath(join(executableFolder, QStringLiteral(TESSORA_INSTALL_DATA_FROM_BIN)));
+    const bool installedTree = QFileInfo(shared).isDir();
+    if (!installedTree && QFileInfo(executableFolder).isWritable())
+        return portableLayout(executableFolder);
+    // A portable folder that cannot be written still ships its LANGUAGE, MASTER and update program.
+    const Layout shipped = installedTree ? Layout{QString(), join(shared, QStringLiteral("MASTER")),
+                                                  join(shared, QStringLiteral("LANGUAGE")),
+                                                  QDir::cleanPath(join(executableFolder,
+                                                                       QStringLiteral(TESSORA_INSTALL_LIBEXEC_FROM_BIN))),
+                                                  true}
+                                         : portableLayout(executableFolder);
+    Layout l = shipped;
+    l.installed = true;
+    l.workspaceFolder = userDataFolder;
+    // An update program the user placed beside the job file wins over one shipped with the program.
+    if (QFileInfo::exists(join(userDataFolder, UpdateJob::updateProgramName()))
+        || !QFileInfo::exists(join(shipped.updateProgramFolder, UpdateJob::updateProgramName())))
+        l.updateProgramFolder = userDataFolder;
+    return l;
+}
+
 void initFolders(Globals &g, const QString &programFolder)
 {
-    g.programFolder = programFolder;
-    g.masterFolder = join(programFolder, QStringLiteral("MASTER"));
-    g.projectsFolder = join(programFolder, QStringLiteral("PROJECTS"));
-    g.languageFolder = join(programFolder, QStringLiteral("LANGUAGE"));
-    for (const QString &folder : {g.masterFolder, g.projectsFolder, g.languageFolder}) {
+    initFolders(g, portableLayout(programFolder));
+}
+
+void initFolders(Globals &g, const Layout &layout)
+{
+    g.programFolder = layout.workspaceFolder;
+    g.masterFolder = layout.masterFolder;
+    g.projectsFolder = join(layout.workspaceFolder, QStringLiteral("PROJECTS"));
+    g.languageFolder = join(layout.workspaceFolder, QStringLiteral("LANGUAGE"));
+    g.shippedLanguageFolder = layout.shippedLanguageFolder;
+    g.updateProgramFolder = layout.updateProgramFolder;
+    // The user's data folder may not exist yet on a first start.
+    if (layout.installed)
+        QDir().mkpath(layout.workspaceFolder);
+    QStringList created{g.projectsFolder, g.languageFolder};
+    if (!layout.installed)
+        created.prepend(g.masterFolder);
+    for (const QString &folder : created) {
         if (!QFileInfo(folder).isDir())
             QDir().mkdir(folder);
     }
+}
+
+QString updateProgramPath(const Globals &g)
+{
+    return UpdateJob::updateProgramPath(g.updateProgramFolder.isEmpty() ? g.programFolder : g.updateProgramFolder);
+}
+
+QString jobFileFolder(const Globals &g)
+{
+    if (g.updateProgramFolder.isEmpty() || g.updateProgramFolder == g.programFolder
+        || !QFileInfo(g.updateProgramFolder).isWritable())
+        return g.programFolder;
+    return g.updateProgramFolder;
+}
+
+QString languageFolderFor(const Globals &g, const QString &languageName)
+{
+    const QString file = languageName + QStringLiteral(".lng");
+    if (g.shippedLanguageFolder.isEmpty() || g.shippedLanguageFolder == g.languageFolder
+        || QFileInfo(join(g.languageFolder, file)).isFile()
+        || !QFileInfo(join(g.shippedLanguageFolder, file)).isFile())
+        return g.languageFolder;
+    return g.shippedLanguageFolder;
 }
 
 void Set_Files(Globals &g)

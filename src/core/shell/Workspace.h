@@ -7,9 +7,38 @@
 // The workspace beside the program and the active configuration.
 namespace Workspace {
 
+// Where the workspace lives. Portable: everything beside the program file, as the program has always
+// kept it. Installed: the program's folder is not the workspace (not writable, or an installed tree such
+// as /usr/bin), so what the program writes goes to the user's data folder and what ships with the
+// program is read from the installed data and program folders.
+struct Layout {
+    QString workspaceFolder; // ProgramFolder of the workspace: Tessora.xml, the job file, PROJECTS, LANGUAGE
+    QString masterFolder;
+    QString shippedLanguageFolder;
+    QString updateProgramFolder;
+    bool installed = false;
+};
+
+// The portable layout beside the given folder.
+Layout portableLayout(const QString &programFolder);
+
+// Portable when the program's folder is writable and is not part of an installed tree (an installed tree
+// has share/tessora beside the program's folder); installed otherwise.
+Layout chooseLayout(const QString &executableFolder, const QString &userDataFolder);
+
 // ProgramFolder and its three folders; creates MASTER, PROJECTS and LANGUAGE when missing
 // (a folder that cannot be created is ignored: later reads find nothing, later writes fail there).
 void initFolders(Globals &g, const QString &programFolder);
+// The same for a chosen layout; the shipped folders of an installed layout are only read, never created.
+void initFolders(Globals &g, const Layout &layout);
+
+// The update program, and the folder its job file goes to: beside the program, which finds it there,
+// unless that folder cannot be written (then the workspace folder).
+QString updateProgramPath(const Globals &g);
+QString jobFileFolder(const Globals &g);
+
+// The folder to load a language from: the user's LANGUAGE when it holds the file, else the shipped one.
+QString languageFolderFor(const Globals &g, const QString &languageName);
 
 // Recomputes every path of the configuration's file set from ActiveConfigFolder.
 void Set_Files(Globals &g);

@@ -5,7 +5,8 @@
 
 // Starts an outside program and waits for it on the calling thread, without handling any events
 // meanwhile, until it ends or the wait limit has passed. A program still running at the limit is left
-// running.
+// running. Windows starts it through the shell (so that a program asking for elevation gets its
+// prompt), other systems as a child process.
 class ProgramLauncher {
 public:
     enum class Outcome { NotStarted, Ended, StillRunning };
@@ -24,10 +25,21 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // NomeSW: the program's path; Parameter: its argument text; tipo: true starts it hidden.
-    // A program that cannot be started means no wait.
+    // A program that cannot be started means no wait; startError() then says why.
     virtual Outcome Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo);
 
+    // The system's reason when the last Start_Program started nothing, else empty.
+    const QString &startError() const { return m_startError; }
+
+protected:
+    void setStartError(const QString &reason) { m_startError = reason; }
+
 private:
+    // One file per platform: start the program and wait as described above.
+    Outcome startAndWait(const QString &NomeSW, const QString &Parameter, bool tipo);
+    bool waitLimitReached(qint64 start) const { return m_clock() - start >= m_waitLimitMs; }
+
     qint64 m_waitLimitMs = DefaultWaitLimitMs;
     Clock m_clock;
+    QString m_startError;
 };

@@ -27,8 +27,11 @@ bool ReachabilityCheck::Send_Ping(const QString &host)
     m_pingRes = NoReplyYet;
     m_requests = 0;
     m_clientError.clear();
+    m_clientUnavailable = false;
+    m_stopped = false;
     if (!m_client.open()) {
         m_clientError = m_client.openError();
+        m_clientUnavailable = true;
         return false;
     }
 
@@ -49,6 +52,10 @@ bool ReachabilityCheck::Send_Ping(const QString &host)
             m_timing.sleep(PauseMs);
             if (m_timing.processEvents)
                 m_timing.processEvents();
+            if (m_stopRequested && m_stopRequested()) {
+                m_stopped = true;
+                return false;
+            }
         } while (m_pingRes == NoReplyYet && m_timing.now() - sent <= ReceiveTimeoutMs);
 
         if (m_pingRes == Answered && ++answered == AnswersNeeded)

@@ -31,6 +31,9 @@ public:
 
     void setTiming(Timing timing) { m_timing = std::move(timing); }
     void setProcessEvents(std::function<void()> processEvents) { m_timing.processEvents = std::move(processEvents); }
+    // Asked after the events of each pause: true ends the check at once, false (the window that asked
+    // for it was closed meanwhile).
+    void setStopRequested(std::function<bool()> stopRequested) { m_stopRequested = std::move(stopRequested); }
 
     // True when the latest request was answered. Ends at once, false, when the client fails (an address
     // it cannot use, no ICMP at all); ping_res then keeps the outcome of the last reply before.
@@ -41,13 +44,21 @@ public:
     int requestsSent() const { return m_requests; }
     // The client's message when the last check ended on its failure, else empty.
     const QString &clientError() const { return m_clientError; }
+    // True when the last check could not send anything at all: the client could not be opened (no ICMP
+    // socket allowed here), which says nothing about the address.
+    bool clientUnavailable() const { return m_clientUnavailable; }
+    // True when the last check was ended by the stop request.
+    bool stopped() const { return m_stopped; }
 
 private:
     void PingReply(int bytesReceived);
 
     IcmpEchoClient &m_client;
     Timing m_timing;
+    std::function<bool()> m_stopRequested;
     int m_pingRes = NoReplyYet;
+    bool m_clientUnavailable = false;
+    bool m_stopped = false;
     int m_requests = 0;
     QString m_clientError;
 };

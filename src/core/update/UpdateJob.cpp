@@ -59,13 +59,18 @@ QString UpdateJob::jobFilePath(const QString &programFolder)
     return inFolder(programFolder, QStringLiteral("Ethernet_Update.xml"));
 }
 
-QString UpdateJob::updateProgramPath(const QString &programFolder)
+QString UpdateJob::updateProgramName()
 {
 #ifdef Q_OS_WIN
-    return inFolder(programFolder, QStringLiteral("Ethernet_Update.exe"));
+    return QStringLiteral("Ethernet_Update.exe");
 #else
-    return inFolder(programFolder, QStringLiteral("Ethernet_Update"));
+    return QStringLiteral("Ethernet_Update");
 #endif
+}
+
+QString UpdateJob::updateProgramPath(const QString &programFolder)
+{
+    return inFolder(programFolder, updateProgramName());
 }
 
 QString UpdateJob::firmwareImageFor(const QString &masterFolder)

@@ -23,6 +23,7 @@ struct UpdateJob {
 
     // The workspace files a job names.
     static QString jobFilePath(const QString &programFolder);
+    static QString updateProgramName();
     static QString updateProgramPath(const QString &programFolder);
     static QString firmwareImageFor(const QString &masterFolder);
     static QString configurationImageFor(const QString &activeConfigFolder);

@@ -1,14 +1,14 @@
 #include "Prompts.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 
 namespace {
+// Message boxes carry the program's name; the windows' captions carry nothing but their own text.
 QString caption()
 {
-    return QApplication::applicationDisplayName();
+    return QString::fromLatin1(DialogPrompts::MessageTitle);
 }
 
 // Messages carry language texts and file names: shown as plain text, never as markup.
@@ -61,5 +61,7 @@ Prompts::Answer DialogPrompts::confirmYesNoCancel(QWidget *parent, const QString
 QString DialogPrompts::saveFileName(QWidget *parent, const QString &title, const QString &folder,
                                     const QString &fileName, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(fileName), filter);
+    // Every caller asks its own overwrite question, about the path it will really write.
+    return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(fileName), filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
 }

@@ -15,7 +15,8 @@ public:
     virtual void information(QWidget *parent, const QString &text) = 0;
     virtual Answer confirmYesNo(QWidget *parent, const QString &text) = 0;
     virtual Answer confirmYesNoCancel(QWidget *parent, const QString &text) = 0;
-    // Empty result: the user cancelled.
+    // Empty result: the user cancelled. The dialog does not ask before overwriting: the caller asks,
+    // about the path it will write.
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &folder,
                                  const QString &fileName, const QString &filter) = 0;
 };
@@ -23,6 +24,9 @@ public:
 // The real message boxes and the system's save dialog.
 class DialogPrompts final : public Prompts {
 public:
+    // The title of every message box.
+    static constexpr const char *MessageTitle = "Tessora";
+
     void error(QWidget *parent, const QString &text) override;
     void warning(QWidget *parent, const QString &text) override;
     void information(QWidget *parent, const QString &text) override;

@@ -41,10 +41,10 @@ ButtonPanel::ButtonPanel(QWidget *parent)
     m_cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     m_ok->setIcon(UiStyle::icon(UiStyle::Glyph::Ok, 16));
     m_cancel->setIcon(UiStyle::icon(UiStyle::Glyph::Cancel, 16));
-    for (QPushButton *b : {m_ok, m_cancel}) {
+    // Enter means OK, as on every desktop; on a focused Cancel it presses Cancel.
+    for (QPushButton *b : {m_ok, m_cancel})
         b->setFixedSize(110, 28);
-        b->setAutoDefault(false);
-    }
+    m_ok->setDefault(true);
 }
 
 void ButtonPanel::resizeEvent(QResizeEvent *event)

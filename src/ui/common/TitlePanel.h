@@ -21,7 +21,7 @@ private:
 };
 
 // The 40-pixel panel across the bottom of the small dialogs with its two 110 x 28 buttons
-// (OK and Cancel), right-aligned.
+// (OK and Cancel), right-aligned. OK is the dialog's default button.
 class ButtonPanel : public QWidget {
     Q_OBJECT
 public:

@@ -47,8 +47,6 @@ void makeGrey(QLabel *label, int pointSize, bool bold)
     label->setFont(font(pointSize, bold));
 }
 
-namespace {
-
 void drawGlyph(QPainter &p, Glyph glyph, qreal s)
 {
     const QColor blue(40, 90, 160);
@@ -166,8 +164,6 @@ void drawGlyph(QPainter &p, Glyph glyph, qreal s)
         p.drawLine(QPointF(s * 0.3, s * 0.82), QPointF(s * 0.7, s * 0.82));
         break;
     }
-}
-
 }
 
 QIcon icon(Glyph glyph, int size)

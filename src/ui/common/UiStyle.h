@@ -4,6 +4,7 @@
 #include <QIcon>
 
 class QLabel;
+class QPainter;
 class QWidget;
 
 // The look shared by every window of the configurator.
@@ -25,5 +26,7 @@ enum class Glyph { Info, Options, Close, New, Open, Settings, Dali, Xml, Update,
 
 // Pictures of our own, drawn at run time.
 QIcon icon(Glyph glyph, int size = 32);
+// Draws a picture into the square (0, 0, size, size) of any paint device.
+void drawGlyph(QPainter &painter, Glyph glyph, qreal size);
 
 }

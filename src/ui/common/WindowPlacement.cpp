@@ -1,10 +1,23 @@
 #include "WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QWidget>
 
 namespace WindowPlacement {
+
+namespace {
+
+QMargins frameMargins(const QWidget *w)
+{
+    const QRect frame = w->frameGeometry();
+    const QRect client = w->geometry();
+    return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+            frame.bottom() - client.bottom()};
+}
+
+}
 
 void centreOnScreen(QWidget *window, const QWidget *mainWindow)
 {
@@ -13,10 +26,13 @@ void centreOnScreen(QWidget *window, const QWidget *mainWindow)
         screen = QGuiApplication::primaryScreen();
     if (!screen || !window)
         return;
-    // The frame may not be known before the first show; its size is then the client size.
-    const QRect frame = window->frameGeometry();
-    const QPoint frameOffset = window->pos() - frame.topLeft();
-    QRect target(QPoint(0, 0), frame.size());
+    // Before its first show a window's frame is not known yet; the main window's frame, drawn by the same
+    // window manager, is the best guess of its size.
+    QMargins margins = frameMargins(window);
+    if (margins.isNull() && mainWindow && mainWindow != window && mainWindow->isVisible())
+        margins = frameMargins(mainWindow);
+    const QPoint frameOffset = window->pos() - window->frameGeometry().topLeft();
+    QRect target(QPoint(0, 0), window->size().grownBy(margins));
     target.moveCenter(screen->availableGeometry().center());
     window->move(target.topLeft() + frameOffset);
 }

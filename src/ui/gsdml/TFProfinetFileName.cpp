@@ -6,12 +6,12 @@
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
+#include <QShowEvent>
 
 namespace {
 constexpr int ClientWidth = 540;
@@ -100,8 +100,8 @@ void TFProfinetFileName::Btn_OKClick()
 
 void TFProfinetFileName::showEvent(QShowEvent *event)
 {
-    // Centred on the screen, not on the main window.
-    if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     QDialog::showEvent(event);
+    // Centred on the screen, not on the main window.
+    if (!event->spontaneous())
+        WindowPlacement::centreOnScreen(this, parentWidget());
 }

@@ -7,9 +7,11 @@
 #include "ui/common/LinkOpener.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 
 TFAbout::TFAbout(const Globals &globals, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
@@ -58,10 +60,18 @@ TFAbout::TFAbout(const Globals &globals, QWidget *parent)
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("Btn_OK"));
     ok->setGeometry(32, 114, 81, 25);
+    ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void TFAbout::openHomePage()
 {
     LinkOpener::open(ProductLinks::homePage(m_globals.softwareCode));
+}
+
+void TFAbout::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        WindowPlacement::centreOnScreen(this, parentWidget());
 }

@@ -9,6 +9,9 @@ class TFAbout : public QDialog {
 public:
     explicit TFAbout(const Globals &globals, QWidget *parent = nullptr);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void openHomePage();
     const Globals &m_globals;

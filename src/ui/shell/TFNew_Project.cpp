@@ -6,10 +6,12 @@
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 
 TFNew_Project::TFNew_Project(Globals &globals, Prompts &prompts, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint)
@@ -39,7 +41,7 @@ TFNew_Project::TFNew_Project(Globals &globals, Prompts &prompts, QWidget *parent
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFNew_Project::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(E_New_Proj, &QLineEdit::returnPressed, this, &TFNew_Project::Btn_OKClick);
+    // Enter in the name field runs OK through the default button, so it is handled once.
 
     Set_Lang();
 }
@@ -60,6 +62,8 @@ void TFNew_Project::Set_Lang()
 void TFNew_Project::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        WindowPlacement::centreOnScreen(this, parentWidget());
     FormShow();
 }
 

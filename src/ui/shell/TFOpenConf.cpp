@@ -5,10 +5,12 @@
 #include "ui/common/PlainText.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 
 TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent)
     : QDialog(parent)
@@ -32,7 +34,8 @@ TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent)
     Btn_Cancel = m_buttons->cancelButton();
 
     connect(ListBox1, &QListWidget::itemClicked, this, [this] { ListBox1Click(); });
-    connect(ListBox1, &QListWidget::currentRowChanged, this, [this] { ListBox1Click(); });
+    // A click on the empty area below the entries clears the selection: OK then opens nothing.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { ListBox1Click(); });
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -65,6 +68,8 @@ void TFOpenConf::resizeEvent(QResizeEvent *event)
 void TFOpenConf::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        WindowPlacement::centreOnScreen(this, parentWidget());
     FormShow();
 }
 
@@ -82,8 +87,12 @@ void TFOpenConf::FormShow()
     Name_Conf = index >= 0 ? m_names.at(index) : QString();
 }
 
+// The chosen name is what the list shows selected; the current item alone, without a selection, is not.
 void TFOpenConf::ListBox1Click()
 {
-    if (QListWidgetItem *item = ListBox1->currentItem())
-        Name_Conf = item->text();
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    Name_Conf = selected.isEmpty() ? QString() : selected.first()->text();
+    // Nor does the list keep the current item's light frame then, which would look like a choice.
+    if (selected.isEmpty() && ListBox1->currentItem())
+        ListBox1->selectionModel()->clearCurrentIndex();
 }

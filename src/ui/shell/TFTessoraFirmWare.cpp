@@ -5,11 +5,13 @@
 #include "core/shell/ProductLinks.h"
 #include "core/shell/SettingsFile.h"
 #include "core/shell/Workspace.h"
+#include "ui/comm/TFParGen.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/LinkOpener.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
@@ -18,6 +20,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 
 namespace {
@@ -27,20 +30,26 @@ constexpr const char *SoftwareDescription = "DALI / PROFINET - Converter";
 }
 
 TFTessoraFirmWare::TFTessoraFirmWare(Globals &globals, Prompts &prompts, const QString &programFolder, QWidget *parent)
+    : TFTessoraFirmWare(globals, prompts, Workspace::portableLayout(programFolder), parent)
+{
+}
+
+TFTessoraFirmWare::TFTessoraFirmWare(Globals &globals, Prompts &prompts, const Workspace::Layout &layout,
+                                     QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , execDialog([](QDialog *d) { return d->exec(); })
     , m_globals(globals)
     , m_prompts(prompts)
 {
-    FormCreate(programFolder);
+    FormCreate(layout);
 }
 
-void TFTessoraFirmWare::FormCreate(const QString &programFolder)
+void TFTessoraFirmWare::FormCreate(const Workspace::Layout &layout)
 {
     m_globals.strings = StringTable();
     layoutControls();
 
-    Workspace::initFolders(m_globals, programFolder);
+    Workspace::initFolders(m_globals, layout);
     m_globals.activeConfigName.clear();
     SettingsFile::read(m_globals);
 
@@ -53,10 +62,14 @@ void TFTessoraFirmWare::FormCreate(const QString &programFolder)
     L_SW_Desc->setText(m_globals.softwareDescription);
     L_SW_Desc->adjustSize();
 
-    m_globals.strings.Load_Language(m_globals.languageFolder, m_globals.languageName);
+    m_globals.strings.Load_Language(Workspace::languageFolderFor(m_globals, m_globals.languageName),
+                                    m_globals.languageName);
     Workspace::reopen(m_globals);
     Set_Lang();
     Workspace::Set_Files(m_globals);
+
+    // Step 1 is where a user starts; the picture buttons come first in the tab chain only by place.
+    Btn_New->setFocus(Qt::OtherFocusReason);
 }
 
 void TFTessoraFirmWare::layoutControls()
@@ -240,7 +253,8 @@ void TFTessoraFirmWare::Open_Project()
 
 void TFTessoraFirmWare::stepPrmGen()
 {
-    // The communication settings dialog comes with a later release.
+    if (m_windows.parGen)
+        execDialog(m_windows.parGen);
 }
 
 void TFTessoraFirmWare::stepDaliAccess()
@@ -272,6 +286,16 @@ void TFTessoraFirmWare::Save_Setting()
 void TFTessoraFirmWare::FormClose()
 {
     Save_Setting();
+}
+
+void TFTessoraFirmWare::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Centred once, when it first opens; the frame is known by then.
+    if (!event->spontaneous() && !m_placed) {
+        m_placed = true;
+        WindowPlacement::centreOnScreen(this, this);
+    }
 }
 
 void TFTessoraFirmWare::closeEvent(QCloseEvent *event)

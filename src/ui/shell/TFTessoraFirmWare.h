@@ -1,4 +1,6 @@
 #pragma once
+#include "core/shell/Workspace.h"
+
 #include <QWidget>
 #include <functional>
 
@@ -14,6 +16,7 @@ class TFOpenConf;
 class TFAbout;
 class TFBoot;
 class TFProfinetFileName;
+class TFParGen;
 
 // The main window: product code and description, the open configuration, one button per step.
 class TFTessoraFirmWare : public QWidget {
@@ -21,6 +24,7 @@ class TFTessoraFirmWare : public QWidget {
 public:
     // Runs the startup sequence: workspace, settings, language, the remembered configuration.
     TFTessoraFirmWare(Globals &globals, Prompts &prompts, const QString &programFolder, QWidget *parent = nullptr);
+    TFTessoraFirmWare(Globals &globals, Prompts &prompts, const Workspace::Layout &layout, QWidget *parent = nullptr);
 
     // The other windows, created after this one in the program's fixed order.
     struct Windows {
@@ -29,6 +33,7 @@ public:
         TFAbout *about = nullptr;
         TFBoot *boot = nullptr;
         TFProfinetFileName *profinetFileName = nullptr;
+        TFParGen *parGen = nullptr;
     };
     void setWindows(const Windows &windows);
 
@@ -44,10 +49,11 @@ public slots:
     void Btn_Click();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void FormCreate(const QString &programFolder);
+    void FormCreate(const Workspace::Layout &layout);
     void layoutControls();
     void setConfigurationLabels();
     void Create_New_Project();
@@ -63,6 +69,7 @@ private:
     Globals &m_globals;
     Prompts &m_prompts;
     Windows m_windows;
+    bool m_placed = false;
 
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;

@@ -3,6 +3,7 @@
 
 #include "core/image/ImageBuilder.h"
 #include "core/shell/Globals.h"
+#include "ui/comm/TFParGen.h"
 #include "ui/common/Prompts.h"
 #include "ui/gsdml/SaveGsdml.h"
 #include "ui/gsdml/TFProfinetFileName.h"
@@ -34,6 +35,8 @@ void TFTessoraFirmWare::changeLanguageOfSteps()
 {
     if (m_windows.boot)
         m_windows.boot->Set_Lang();
+    if (m_windows.parGen)
+        m_windows.parGen->Set_Lang();
     if (m_windows.profinetFileName)
         m_windows.profinetFileName->Set_Lang();
 }

@@ -4,22 +4,26 @@
 #include "core/shell/Globals.h"
 #include "core/update/IcmpEchoClient.h"
 #include "core/update/ProgramLauncher.h"
+#include "core/shell/Workspace.h"
 #include "core/update/UpdateJob.h"
 #include "ui/common/ComPorts.h"
+#include "ui/common/InputDiscard.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -227,8 +231,7 @@ void TFBoot::FormShow()
     P_Title->codeLabel()->setText(m_globals.softwareCode);
     P_Title->codeLabel()->adjustSize();
     arrangePanels();
-    if (const QScreen *sc = screen())
-        move(sc->availableGeometry().center() - frameGeometry().center() + pos());
+    WindowPlacement::centreOnScreen(this, parentWidget());
 
     if (m_formType == SerialForm) {
         update_ComPort();
@@ -311,11 +314,24 @@ void TFBoot::Btn_UpdateClick()
 
 void TFBoot::updateOverEthernet()
 {
+    // The update program cannot write a firmware image that is not there: say so before anything starts.
+    const QString firmware = UpdateJob::firmwareImageFor(m_globals.masterFolder);
+    if (CB_Update_Options->currentIndex() != UpdateJob::Configuration && !QFileInfo(firmware).isFile()) {
+        m_prompts.error(this, QStringLiteral("The firmware image \"%1\" is missing: the update needs it.")
+                                  .arg(QDir::toNativeSeparators(firmware)));
+        return;
+    }
+
     const QString address = addressText();
     m_checkRunning = true;
     m_closedDuringCheck = false;
     ReachabilityCheck check(*m_echoClient, m_timing);
+    // Closing the dialog ends the check at once; a check left running under a closed dialog would keep
+    // its exec() from returning while the main window takes clicks again.
+    check.setStopRequested([this] { return m_closedDuringCheck; });
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const bool reachable = check.Send_Ping(address);
+    QGuiApplication::restoreOverrideCursor();
     m_pingRes = check.ping_res();
     m_checkRunning = false;
 
@@ -324,7 +340,9 @@ void TFBoot::updateOverEthernet()
         return;
 
     if (!reachable) {
-        if (m_pingRes == ReachabilityCheck::NotAnswered)
+        if (check.clientUnavailable())
+            m_prompts.error(this, QStringLiteral("The device cannot be checked: %1").arg(check.clientError()));
+        else if (m_pingRes == ReachabilityCheck::NotAnswered)
             m_prompts.warning(this, m_globals.str(836));
         else
             m_prompts.error(this, m_globals.str(837));
@@ -340,15 +358,21 @@ void TFBoot::updateOverEthernet()
     job.readBack = m_rememberedReadBack;
     job.firmwareImagePath = UpdateJob::firmwareImageFor(m_globals.masterFolder);
     job.configurationImagePath = UpdateJob::configurationImageFor(m_globals.activeConfigFolder);
-    if (const Status s = Compile_XML_Parameter(job, m_globals.programFolder); !s.ok()) {
+    if (const Status s = Compile_XML_Parameter(job, Workspace::jobFileFolder(m_globals)); !s.ok()) {
         m_prompts.error(this, s.error());
         return;
     }
 
-    // The wait handles no events: the busy cursor is all the user sees until the program ends.
+    // The wait handles no events: the busy cursor is all the user sees until the program ends, and what
+    // the user clicked or typed meanwhile is dropped, not replayed.
+    const QString program = Workspace::updateProgramPath(m_globals);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_launcher->Start_Program(UpdateJob::updateProgramPath(m_globals.programFolder), QString(), false);
+    const ProgramLauncher::Outcome outcome = m_launcher->Start_Program(program, QString(), false);
+    InputDiscard::discardPendingInput();
     QGuiApplication::restoreOverrideCursor();
+    if (outcome == ProgramLauncher::Outcome::NotStarted)
+        m_prompts.error(this, QStringLiteral("The update program \"%1\" cannot be started: %2")
+                                  .arg(QDir::toNativeSeparators(program), m_launcher->startError()));
 }
 
 void TFBoot::done(int result)

@@ -248,6 +248,8 @@ private slots:
 
         const LanguageFile::Template made = LanguageFile::makeTemplate(t);
         QVERIFY(made.unwritable.isEmpty());
+        // The mark tells every reader the file is UTF-8, also one that takes unmarked files as ANSI.
+        QVERIFY(made.text.startsWith("\xEF\xBB\xBFSTR0 = "));
         const QString text = QString::fromUtf8(made.text);
         QVERIFY(text.contains(pil("STR9 = ~None Configuration Opened ~\n")));
         QVERIFY(text.contains(QStringLiteral("STR18 = Error! Project not Valid\n")));
@@ -302,12 +304,13 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         const QByteArray out = p.readAllStandardOutput();
         QCOMPARE(p.readAllStandardError(), QByteArray());
+        QVERIFY(out.startsWith("\xEF\xBB\xBF"));
 
         StringTable expected = english();
         QVERIFY(expected.Load_Language_File(overlay));
         QCOMPARE(expected.at(14), QString());
         StringTable back = english();
-        back.applyLanguageText(QString::fromUtf8(out));
+        back.applyLanguageText(LanguageFile::decode(out));
         QCOMPARE(differences(back, expected), QStringList());
         QVERIFY(out.contains("STR12 = Informationen\n"));
 

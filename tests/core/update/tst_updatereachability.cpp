@@ -162,6 +162,29 @@ private slots:
         QCOMPARE(check.ping_res(), 0);
         QVERIFY(fake.hosts.isEmpty());
         QCOMPARE(check.clientError(), QStringLiteral("no ICMP here"));
+        QVERIFY(check.clientUnavailable());
+
+        // An address the client cannot use is no missing client.
+        fake.canOpen = true;
+        QVERIFY(!check.Send_Ping("10.0.0.x"));
+        QVERIFY(!check.clientUnavailable());
+    }
+
+    // A stop request ends the check after the pause in which it came: no further request.
+    void stopRequestEndsAtOnce()
+    {
+        FakeDevice fake;
+        fake.answer = [](qint64, int) { return -1; };
+        ReachabilityCheck check(fake, {[&] { return fake.now; }, [&](int ms) { fake.now += ms; }, [] {}});
+        check.setStopRequested([&] { return fake.hosts.size() == 3; });
+        QVERIFY(!check.Send_Ping("10.0.0.1"));
+        QVERIFY(check.stopped());
+        QCOMPARE(int(fake.hosts.size()), 3);
+
+        check.setStopRequested([] { return false; });
+        QVERIFY(!check.Send_Ping("10.0.0.1"));
+        QVERIFY(!check.stopped());
+        QVERIFY(fake.hosts.size() > 3 + 10);
     }
 
     // The outcome is that of this check alone, not of an earlier one.

@@ -24,6 +24,8 @@ private slots:
     void overwriteAsked();
     void errorsShown_data();
     void errorsShown();
+    void noInputDataAsksFirst_data();
+    void noInputDataAsksFirst();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -120,6 +122,40 @@ void TestGsdmlSave::errorsShown()
     QCOMPARE(prompts.errors().size(), 1);
     QVERIFY(!prompts.errors().first().trimmed().isEmpty());
     QVERIFY(QDir(outFolder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void TestGsdmlSave::noInputDataAsksFirst_data()
+{
+    QTest::addColumn<QByteArray>("parGenXml"); // empty: no ParGen.xml
+    QTest::addColumn<Prompts::Answer>("answer");
+    QTest::addColumn<bool>("written");
+    const QByteArray daliTwoOff = "<Par_Gen><PROFINET_NAME_STA>gw</PROFINET_NAME_STA>"
+                                  "<DALI_ENABLE_DALI_2>0</DALI_ENABLE_DALI_2></Par_Gen>";
+    QTest::newRow("nothing selected, written anyway") << daliTwoOff << Prompts::Answer::Yes << true;
+    QTest::newRow("nothing selected, not written") << daliTwoOff << Prompts::Answer::No << false;
+    QTest::newRow("no ParGen.xml, not written") << QByteArray() << Prompts::Answer::No << false;
+}
+
+void TestGsdmlSave::noInputDataAsksFirst()
+{
+    QFETCH(QByteArray, parGenXml);
+    QFETCH(Prompts::Answer, answer);
+    QFETCH(bool, written);
+    if (parGenXml.isEmpty())
+        QVERIFY(QFile::remove(g.parGenPath));
+    else
+        QVERIFY(TestSupport::writeFile(g.parGenPath, parGenXml));
+    prompts.saveAnswers << QDir(outFolder).filePath("x.xml");
+    prompts.answers << answer;
+    Save_GSDML_File(nullptr, g, prompts, Name);
+
+    QCOMPARE(prompts.shown.size(), 2);
+    QCOMPARE(prompts.shown.at(1).kind, QStringLiteral("confirm"));
+    QCOMPARE(prompts.shown.at(1).text, QString::fromLatin1(ZeroInputLengthQuestion));
+    const QString target = QDir(outFolder).filePath(Name);
+    QCOMPARE(QFile::exists(target), written);
+    if (written)
+        QVERIFY(TestSupport::readAll(target).contains(R"(Length="0" TextId="IDT_Input_1")"));
 }
 
 QTEST_MAIN(TestGsdmlSave)

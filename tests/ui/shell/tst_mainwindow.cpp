@@ -340,6 +340,7 @@ private slots:
         writeSettings("Plant");
         App app(folder());
         app.prompts.saveAnswers << folder() + "/out/typed-name.xml";
+        app.prompts.answers << Prompts::Answer::Yes; // no ParGen.xml yet: no input data, written anyway
         QString composed;
         app.drive = [&](QDialog *d) -> int {
             QTest::keyClicks(app.find<QLineEdit>(d, "E_XML_User"), "Hall");

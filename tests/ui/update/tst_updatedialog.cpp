@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,26 +25,33 @@ struct FakeEcho final : IcmpEchoClient {
     bool answers = true;
     bool canOpen = true;
     QStringList hosts;
+    QList<Qt::CursorShape> cursors;
     bool open() override { return canOpen; }
-    QString openError() const override { return QStringLiteral("no ICMP"); }
+    QString openError() const override { return QStringLiteral("no ICMP socket: Operation not permitted"); }
     Reply echo(const QString &host, const QByteArray &data, int, int) override
     {
         hosts << host;
+        const QCursor *c = QGuiApplication::overrideCursor();
+        cursors << (c ? c->shape() : Qt::ArrowCursor);
         if (!IcmpEcho::parseIPv4(host))
             return {Reply::Kind::Failed, 0, QStringLiteral("bad host")};
         return answers ? Reply {Reply::Kind::Answered, int(data.size()) + 8, {}} : Reply {Reply::Kind::TimedOut, 0, {}};
     }
 };
 
-// The real launcher, noting each start and the cursor shown while it waits.
+// The real launcher, noting each start and the cursor shown while it waits; duringWait stands for
+// what the user does while the program runs.
 struct NotingLauncher final : ProgramLauncher {
     QStringList programs;
     QList<Qt::CursorShape> cursors;
+    std::function<void()> duringWait;
     Outcome Start_Program(const QString &NomeSW, const QString &Parameter, bool tipo) override
     {
         programs << NomeSW;
         const QCursor *c = QGuiApplication::overrideCursor();
         cursors << (c ? c->shape() : Qt::ArrowCursor);
+        if (duringWait)
+            duringWait();
         return ProgramLauncher::Start_Program(NomeSW, Parameter, tipo);
     }
 };
@@ -115,6 +125,8 @@ private slots:
         m_prompts = ScriptedPrompts();
         QFile::remove(jobPath());
         QFile::remove(seenPath());
+        QVERIFY(QDir().mkpath(m_globals.masterFolder));
+        QVERIFY(TestSupport::writeFile(m_globals.masterFolder + "/Sim30517.sim", "firmware"));
 
         m_boot = std::make_unique<TFBoot>(m_globals, m_prompts);
         auto echo = std::make_unique<FakeEcho>();
@@ -258,7 +270,7 @@ private slots:
         QTest::newRow("letter in a field") << QStringList {"192", "168", "2", "x"} << true << true << "error"
                                            << "Error!!! Check the Ip Address";
         QTest::newRow("no ICMP at all") << QStringList {"192", "168", "2", "9"} << true << false << "error"
-                                        << "Error!!! Check the Ip Address";
+                                        << "The device cannot be checked: no ICMP socket: Operation not permitted";
     }
     void failedCheckChangesNothing()
     {
@@ -328,8 +340,118 @@ private slots:
         QTest::mouseClick(control<QPushButton>("Btn_Update"), Qt::LeftButton);
         QCOMPARE(int(m_launcher->programs.size()), starts);
         QCOMPARE(QFile::exists(jobPath()), starts > 0);
-        QCOMPARE(m_echo->hosts.size(), 2);
+        // Closing the dialog ends the check at once: no request after the one under way.
+        QCOMPARE(m_echo->hosts.size(), cancel ? 1 : 2);
         QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // The check takes seconds with a silent device: the cursor says the program is busy.
+    void busyCursorDuringTheCheck()
+    {
+        m_echo->answers = false;
+        open();
+        QTest::mouseClick(control<QPushButton>("Btn_Update"), Qt::LeftButton);
+        QVERIFY(m_echo->hosts.size() > 2);
+        QCOMPARE(m_echo->cursors, QList<Qt::CursorShape>(m_echo->hosts.size(), Qt::WaitCursor));
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void missingFirmwareStartsNothing_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("firmware + configuration") << 0 << true;
+        QTest::newRow("firmware") << 1 << true;
+        QTest::newRow("configuration needs no firmware") << 2 << false;
+    }
+    void missingFirmwareStartsNothing()
+    {
+        QFETCH(int, option);
+        QFETCH(bool, refused);
+        QVERIFY(QFile::remove(m_globals.masterFolder + "/Sim30517.sim"));
+        open();
+        control<QComboBox>("CB_Update_Options")->setCurrentIndex(option);
+        QTest::mouseClick(control<QPushButton>("Btn_Update"), Qt::LeftButton);
+        if (!refused) {
+            QVERIFY(m_prompts.shown.isEmpty());
+            QCOMPARE(m_launcher->programs.size(), 1);
+            return;
+        }
+        const QString firmware = QDir::toNativeSeparators(m_globals.masterFolder + "/Sim30517.sim");
+        QCOMPARE(m_prompts.errors(),
+                 QStringList {QStringLiteral("The firmware image \"%1\" is missing: the update needs it.").arg(firmware)});
+        QVERIFY(m_echo->hosts.isEmpty());
+        QVERIFY(!QFile::exists(jobPath()));
+        QVERIFY(m_launcher->programs.isEmpty());
+        QCOMPARE(m_boot->rememberedUpdateOption(), 0);
+    }
+
+    void programThatCannotStartIsReported()
+    {
+        QTemporaryDir empty;
+        m_globals.programFolder = empty.path();
+        open();
+        QTest::mouseClick(control<QPushButton>("Btn_Update"), Qt::LeftButton);
+        const QString program = QDir::toNativeSeparators(empty.filePath("Ethernet_Update"));
+        QCOMPARE(m_launcher->programs, QStringList {empty.filePath("Ethernet_Update")});
+        QCOMPARE(m_prompts.errors().size(), 1);
+        QVERIFY2(m_prompts.errors()[0].startsWith(
+                     QStringLiteral("The update program \"%1\" cannot be started: ").arg(program)),
+                 qPrintable(m_prompts.errors()[0]));
+        QVERIFY(m_prompts.errors()[0].size() > program.size() + 40); // the system's reason follows
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // Input made while the update program runs is dropped when it ends, not replayed.
+    void inputDuringTheWaitIsDropped()
+    {
+        open();
+        auto *update = control<QPushButton>("Btn_Update");
+        m_launcher->duringWait = [&] {
+            const QPoint at = update->rect().center();
+            const QPointF global = update->mapToGlobal(QPointF(at));
+            QCoreApplication::postEvent(update, new QMouseEvent(QEvent::MouseButtonPress, QPointF(at), global,
+                                                                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(update, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(at), global,
+                                                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(m_boot.get(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        };
+        QTest::mouseClick(update, Qt::LeftButton);
+        m_launcher->duringWait = nullptr;
+        QTest::qWait(50);
+        QCOMPARE(m_launcher->programs.size(), 1);
+        QVERIFY(m_boot->isVisible());
+        QVERIFY(!QGuiApplication::overrideCursor());
+
+        // Input after the wait is handled again.
+        QTest::mouseClick(update, Qt::LeftButton);
+        QCOMPARE(m_launcher->programs.size(), 2);
+    }
+
+    // No key starts an update by accident: Enter is inert wherever the focus is.
+    void enterStartsNothing_data()
+    {
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("address field") << "E_IP4";
+        QTest::newRow("update button") << "Btn_Update";
+        QTest::newRow("cancel button") << "Btn_Cancel";
+        QTest::newRow("option list") << "CB_Update_Options";
+    }
+    void enterStartsNothing()
+    {
+        QFETCH(QString, focus);
+        open();
+        m_boot->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_boot.get()));
+        auto *w = control<QWidget>(focus.toLatin1().constData());
+        w->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), w);
+        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(m_echo->hosts.isEmpty());
+        QVERIFY(m_launcher->programs.isEmpty());
+        QVERIFY(m_boot->isVisible());
     }
 
     void updateOnLoopback()

@@ -1,0 +1,42 @@
+#include "ui/common/ElidedText.h"
+
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+
+namespace ElidedText {
+
+namespace {
+
+QString elided(const QFontMetrics &metrics, const QString &text, int width)
+{
+    return metrics.horizontalAdvance(text) <= width ? text : metrics.elidedText(text, Qt::ElideRight, width);
+}
+
+}
+
+void setText(QLabel *label, const QString &text, int width)
+{
+    const QString shown = elided(label->fontMetrics(), text, width);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+    label->resize(width, label->sizeHint().height());
+}
+
+void setText(QAbstractButton *button, const QString &text, int width)
+{
+    // What the button needs besides its text: the box or icon, spacing and margins.
+    button->setText(QString());
+    const int overhead = button->sizeHint().width();
+    button->setText(elided(button->fontMetrics(), text, width - overhead));
+}
+
+void setTitle(QGroupBox *group, const QString &text, int width)
+{
+    const QString shown = elided(group->fontMetrics(), text, width);
+    group->setTitle(shown);
+    group->setToolTip(shown == text ? QString() : text);
+}
+
+}

@@ -1,0 +1,132 @@
+#include "core/shell/Globals.h"
+#include "core/shell/Workspace.h"
+#include "core/update/UpdateJob.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+// Where the workspace goes when the program runs from an installed tree rather than from its own folder.
+class TestWorkspaceLayout : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+    QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    static void touch(const QString &file)
+    {
+        QDir().mkpath(QFileInfo(file).path());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+
+private slots:
+    void init()
+    {
+        QDir(m_dir.path()).removeRecursively();
+        QDir().mkpath(m_dir.path());
+    }
+
+    void aWritableProgramFolderKeepsEverythingBesideTheProgram()
+    {
+        QDir().mkpath(path("portable"));
+        const Workspace::Layout l = Workspace::chooseLayout(path("portable"), path("home/data"));
+        QVERIFY(!l.installed);
+        Globals g;
+        Workspace::initFolders(g, l);
+        QCOMPARE(g.programFolder, path("portable"));
+        QCOMPARE(g.masterFolder, path("portable/MASTER"));
+        QCOMPARE(g.languageFolder, path("portable/LANGUAGE"));
+        QCOMPARE(g.shippedLanguageFolder, g.languageFolder);
+        QCOMPARE(Workspace::jobFileFolder(g), path("portable"));
+        QCOMPARE(Workspace::updateProgramPath(g), path("portable/") + UpdateJob::updateProgramName());
+        QVERIFY(!QFileInfo::exists(path("home/data")));
+    }
+
+    // Run from prefix/bin with prefix/share/tessora beside it: even a writable bin (root's /usr/bin) is
+    // never turned into a workspace.
+    void anInstalledTreeWritesIntoTheUsersDataFolder()
+    {
+        QDir().mkpath(path("usr/bin"));
+        QDir().mkpath(path("usr/share/tessora/LANGUAGE"));
+        const Workspace::Layout l = Workspace::chooseLayout(path("usr/bin"), path("home/data"));
+        QVERIFY(l.installed);
+        Globals g;
+        Workspace::initFolders(g, l);
+        QCOMPARE(g.programFolder, path("home/data"));
+        QCOMPARE(g.projectsFolder, path("home/data/PROJECTS"));
+        QCOMPARE(g.languageFolder, path("home/data/LANGUAGE"));
+        QCOMPARE(g.masterFolder, path("usr/share/tessora/MASTER"));
+        QCOMPARE(g.shippedLanguageFolder, path("usr/share/tessora/LANGUAGE"));
+        QVERIFY(QFileInfo(path("home/data/PROJECTS")).isDir());
+        QVERIFY(QFileInfo(path("home/data/LANGUAGE")).isDir());
+        // Nothing is created where the program was installed.
+        QVERIFY(!QFileInfo::exists(path("usr/bin/PROJECTS")));
+        QVERIFY(!QFileInfo::exists(path("usr/bin/MASTER")));
+        QVERIFY(!QFileInfo::exists(path("usr/share/tessora/MASTER")));
+        QVERIFY(!QFileInfo::exists(path("home/data/MASTER")));
+        // A configuration is created in the user's folder.
+        QCOMPARE(Workspace::createConfiguration(g, "Plant"), 0);
+        QVERIFY(QFileInfo(path("home/data/PROJECTS/Plant/bin")).isDir());
+    }
+
+    // A portable folder the user cannot write (unpacked by an administrator): the workspace moves to the
+    // user's data folder, what ships is still read from beside the program.
+    void aReadOnlyPortableFolderStillShipsItsFiles()
+    {
+#ifdef Q_OS_UNIX
+        if (geteuid() == 0)
+            QSKIP("root can write every folder; run as another user to see a read-only program folder");
+#endif
+        QDir().mkpath(path("ro/LANGUAGE"));
+        QVERIFY(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
+        const Workspace::Layout l = Workspace::chooseLayout(path("ro"), path("home/data"));
+        QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(l.installed);
+        QCOMPARE(l.workspaceFolder, path("home/data"));
+        QCOMPARE(l.masterFolder, path("ro/MASTER"));
+        QCOMPARE(l.shippedLanguageFolder, path("ro/LANGUAGE"));
+    }
+
+    void theUsersLanguageFileWinsOverTheShippedOne()
+    {
+        QDir().mkpath(path("usr/bin"));
+        touch(path("usr/share/tessora/LANGUAGE/German.lng"));
+        touch(path("usr/share/tessora/LANGUAGE/Italian.lng"));
+        touch(path("home/data/LANGUAGE/German.lng"));
+        Globals g;
+        Workspace::initFolders(g, Workspace::chooseLayout(path("usr/bin"), path("home/data")));
+        QCOMPARE(Workspace::languageFolderFor(g, "German"), path("home/data/LANGUAGE"));
+        QCOMPARE(Workspace::languageFolderFor(g, "Italian"), path("usr/share/tessora/LANGUAGE"));
+        // Neither has it: the user's folder, where loading falls back to English.
+        QCOMPARE(Workspace::languageFolderFor(g, "Polish"), path("home/data/LANGUAGE"));
+    }
+
+    void theUpdateProgramIsFoundBesideTheJobFileFirst()
+    {
+        QDir().mkpath(path("usr/bin"));
+        QDir().mkpath(path("usr/share/tessora"));
+        touch(path("usr/lib/tessora/") + UpdateJob::updateProgramName());
+        {
+            Globals g;
+            Workspace::initFolders(g, Workspace::chooseLayout(path("usr/bin"), path("home/data")));
+            QCOMPARE(Workspace::updateProgramPath(g), path("usr/lib/tessora/") + UpdateJob::updateProgramName());
+            // That folder is writable here, so the job goes beside the program, where it looks for it.
+            QCOMPARE(Workspace::jobFileFolder(g), path("usr/lib/tessora"));
+        }
+        touch(path("home/data/") + UpdateJob::updateProgramName());
+        Globals g;
+        Workspace::initFolders(g, Workspace::chooseLayout(path("usr/bin"), path("home/data")));
+        QCOMPARE(Workspace::updateProgramPath(g), path("home/data/") + UpdateJob::updateProgramName());
+        QCOMPARE(Workspace::jobFileFolder(g), path("home/data"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWorkspaceLayout)
+#include "tst_workspace_layout.moc"
