@@ -4,6 +4,7 @@
 #include "core/shell/Globals.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
+#include "ui/comm/TFParGen.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
@@ -110,10 +111,11 @@ private slots:
         TFBoot boot(m_globals, m_prompts, m_main.get());
         boot.Set_Lang();
         TFProfinetFileName fileName(m_globals, m_prompts, m_main.get());
+        TFParGen parGen(m_globals, m_prompts, m_main.get());
         // The About window's texts are fixed English; its description is the product's.
         m_globals.softwareDescription = markup(-1);
         TFAbout aboutWithMarkup(m_globals, m_main.get());
-        for (QWidget *w : std::initializer_list<QWidget *>{&newProject, &openConf, &aboutWithMarkup, &boot, &fileName})
+        for (QWidget *w : std::initializer_list<QWidget *>{&newProject, &openConf, &aboutWithMarkup, &boot, &fileName, &parGen})
             checkWindow(w);
     }
 
