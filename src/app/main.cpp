@@ -1,6 +1,7 @@
 #include "core/shell/Globals.h"
 #include "ui/comm/TFParGen.h"
 #include "ui/common/Prompts.h"
+#include "ui/dali/TFDALI_Access.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
@@ -29,11 +30,13 @@ int main(int argc, char *argv[])
     TFOpenConf openConf(globals, &mainWindow);
     TFAbout about(globals, &mainWindow);
     TFParGen parGen(globals, prompts, &mainWindow);
+    TFDALI_Access daliAccess(globals, prompts, &mainWindow);
     TFBoot boot(globals, prompts, &mainWindow);
     TFProfinetFileName profinetFileName(globals, prompts, &mainWindow);
     boot.setReadBack(true);
     TFTessoraFirmWare::Windows windows{&newProject, &openConf, &about, &boot, &profinetFileName};
     windows.parGen = &parGen;
+    windows.daliAccess = &daliAccess;
     mainWindow.setWindows(windows);
 
     mainWindow.show();

@@ -12,6 +12,7 @@
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/dali/TFDALI_Access.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
@@ -259,7 +260,8 @@ void TFTessoraFirmWare::stepPrmGen()
 
 void TFTessoraFirmWare::stepDaliAccess()
 {
-    // The DALI access dialog comes with a later release.
+    if (m_windows.daliAccess)
+        execDialog(m_windows.daliAccess);
 }
 
 void TFTessoraFirmWare::Change_Language()

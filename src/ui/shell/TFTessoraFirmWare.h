@@ -17,6 +17,7 @@ class TFAbout;
 class TFBoot;
 class TFProfinetFileName;
 class TFParGen;
+class TFDALI_Access;
 
 // The main window: product code and description, the open configuration, one button per step.
 class TFTessoraFirmWare : public QWidget {
@@ -34,6 +35,7 @@ public:
         TFBoot *boot = nullptr;
         TFProfinetFileName *profinetFileName = nullptr;
         TFParGen *parGen = nullptr;
+        TFDALI_Access *daliAccess = nullptr;
     };
     void setWindows(const Windows &windows);
 

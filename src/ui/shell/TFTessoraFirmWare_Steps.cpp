@@ -5,6 +5,7 @@
 #include "core/shell/Globals.h"
 #include "ui/comm/TFParGen.h"
 #include "ui/common/Prompts.h"
+#include "ui/dali/TFDALI_Access.h"
 #include "ui/gsdml/SaveGsdml.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/update/TFBoot.h"
@@ -37,6 +38,8 @@ void TFTessoraFirmWare::changeLanguageOfSteps()
         m_windows.boot->Set_Lang();
     if (m_windows.parGen)
         m_windows.parGen->Set_Lang();
+    if (m_windows.daliAccess)
+        m_windows.daliAccess->Set_Lang();
     if (m_windows.profinetFileName)
         m_windows.profinetFileName->Set_Lang();
 }

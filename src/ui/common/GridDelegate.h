@@ -1,0 +1,38 @@
+#pragma once
+#include "ui/common/GridModel.h"
+
+#include <QStyledItemDelegate>
+#include <functional>
+
+// The editors of a GridModel's cells, picked when a cell is about to be edited: a line edit, a drop-down
+// list that accepts only its entries, or an editable drop-down. Check boxes are painted centred and
+// toggled by a click or the space bar.
+class GridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit GridDelegate(QObject *parent = nullptr);
+
+    // The entries of a drop-down cell, asked each time its editor opens (a list may follow another cell).
+    std::function<QStringList(const QModelIndex &)> itemsFor;
+    // Asked when Enter is pressed in an open editor: true when Enter is to move on to the next cell.
+    std::function<bool()> enterMovesOn;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+signals:
+    // The user picked an entry from a drop-down (not typed it).
+    void entryChosen(const QModelIndex &index, const QString &text) const;
+    // Enter closed an editor and the table is to move to the next cell.
+    void enterPressed() const;
+
+protected:
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override;
+    bool eventFilter(QObject *object, QEvent *event) override;
+
+private:
+    static QRect checkRect(const QStyleOptionViewItem &option);
+};

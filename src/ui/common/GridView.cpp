@@ -1,0 +1,115 @@
+#include "ui/common/GridView.h"
+
+#include "core/common/TableHelpers.h"
+#include "ui/common/GridDelegate.h"
+#include "ui/common/GridModel.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStyleOptionHeader>
+
+namespace {
+// Column headings that do not fit their column end in "..." instead of being cut at both sides.
+class GridHeader : public QHeaderView {
+public:
+    explicit GridHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        const int room = sectionSize(logicalIndex) - margin;
+        if (option->fontMetrics.horizontalAdvance(option->text) > room)
+            option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+    }
+};
+}
+
+GridView::GridView(QWidget *parent)
+    : QTableView(parent)
+    , m_delegate(new GridDelegate(this))
+{
+    setHorizontalHeader(new GridHeader(this));
+    setItemDelegate(m_delegate);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
+                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    setWordWrap(false);
+
+    QHeaderView *header = horizontalHeader();
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    // Fitting a column on a double click is the program option's decision, on the border as elsewhere.
+    disconnect(header, &QHeaderView::sectionHandleDoubleClicked, this, &QTableView::resizeColumnToContents);
+    connect(header, &QHeaderView::sectionHandleDoubleClicked, this,
+            [this](int column) { Table_Header_Auto_Size(0, column); });
+    connect(header, &QHeaderView::sectionDoubleClicked, this,
+            [this](int column) { Table_Header_Auto_Size(0, column); });
+    connect(header, &QWidget::customContextMenuRequested, this, [this, header](const QPoint &pos) {
+        const int column = header->logicalIndexAt(pos);
+        if (column >= 0)
+            emit headerMenuRequested(column, header->mapToGlobal(pos));
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex &index) { Table_Header_Auto_Size(index.row() + 1, index.column()); });
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
+        // selectRow() does nothing in single-cell selection mode, so the row is selected by hand.
+        if (index.column() == 0 && m_model)
+            selectionModel()->select(QItemSelection(index, m_model->index(index.row(), m_model->columnCount() - 1)),
+                                     QItemSelectionModel::ClearAndSelect);
+    });
+    m_delegate->enterMovesOn = [this] { return enterJumpsToNextField && enterJumpsToNextField(); };
+    connect(m_delegate, &GridDelegate::enterPressed, this, [this] { Table_Enter_Jump(Qt::Key_Return); });
+}
+
+void GridView::setGridModel(GridModel *model)
+{
+    m_model = model;
+    setModel(model);
+}
+
+int GridView::currentTableRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? current.row() + 1 : 0;
+}
+
+bool GridView::Table_Enter_Jump(int key)
+{
+    const QModelIndex current = currentIndex();
+    const TableHelpers::EnterJump jump = TableHelpers::enterJump(
+        enterJumpsToNextField && enterJumpsToNextField(), key == Qt::Key_Return || key == Qt::Key_Enter,
+        m_model ? m_model->table().rowCount() : 0, m_model ? m_model->table().visibleColumns() : QList<int>(),
+        current.isValid() ? current.row() + 1 : 0, current.isValid() ? current.column() : 0);
+    if (jump.moves())
+        setCurrentIndex(m_model->index(jump.row - 1, jump.column));
+    return jump.swallowKey;
+}
+
+void GridView::Table_Header_Auto_Size(int row, int column)
+{
+    if (column >= 0 && TableHelpers::headerAutoSizes(doubleClickAutoSize && doubleClickAutoSize(), row))
+        resizeColumnToContents(column);
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    if (Table_Enter_Jump(event->key())) {
+        event->accept();
+        return;
+    }
+    // Enter belongs to the table: it opens the cell's editor and never reaches the window's OK button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (state() != QAbstractItemView::EditingState && (currentIndex().flags() & Qt::ItemIsEditable))
+            edit(currentIndex());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include <QTableView>
+#include <functional>
+
+class GridDelegate;
+class GridModel;
+
+// The view of a GridModel: column headings as the header, column 0 as the row headings. A click on a
+// row heading selects the row; Enter may move to the next cell and a double click on a heading may fit
+// the column to its content, each as its program option says at the moment of the event.
+class GridView : public QTableView {
+    Q_OBJECT
+public:
+    explicit GridView(QWidget *parent = nullptr);
+
+    void setGridModel(GridModel *model);
+    GridModel *gridModel() const { return m_model; }
+    GridDelegate *gridDelegate() const { return m_delegate; }
+
+    // The options, read at each key press and each double click.
+    std::function<bool()> enterJumpsToNextField;
+    std::function<bool()> doubleClickAutoSize;
+
+    // Enter: to the next column of the row, or to column 1 of the next row (row 1 after the last).
+    // True when the key was taken (the option is on and the key is Enter).
+    bool Table_Enter_Jump(int key);
+    // Row 0 is the heading row: its double click fits the column to its widest content.
+    void Table_Header_Auto_Size(int row, int column);
+
+    // The table row (from 1) of the current cell, 0 when there is none.
+    int currentTableRow() const;
+
+signals:
+    // A right click on the heading of a column.
+    void headerMenuRequested(int column, const QPoint &globalPos);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    GridModel *m_model = nullptr;
+    GridDelegate *m_delegate;
+};

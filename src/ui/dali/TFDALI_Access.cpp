@@ -1,0 +1,374 @@
+// The DALI Access window as a whole (creation, texts, opening, page change) and its device page.
+#include "ui/dali/TFDALI_Access.h"
+
+#include "core/common/TextRules.h"
+#include "core/dali/DaliAccess.h"
+#include "core/shell/Globals.h"
+#include "ui/common/GridDelegate.h"
+#include "ui/common/GridModel.h"
+#include "ui/common/GridView.h"
+#include "ui/common/Prompts.h"
+#include "ui/common/TitlePanel.h"
+#include "ui/common/UiStyle.h"
+#include "ui/common/WindowPlacement.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QStyle>
+#include <QTabWidget>
+
+namespace {
+constexpr int ButtonPanelHeight = 40;
+constexpr int ButtonWidth = 110;
+constexpr int ButtonHeight = 28;
+constexpr int PageControlTop = TitlePanel::Height;
+
+// Device table columns.
+enum DeviceColumn { DevLabel = 0, DevEnable = 1, DevAddress = 2, DevDimming = 3, DevMinMax = 4, DevRecall = 5 };
+constexpr int DeviceColumns = 6;
+
+const QString Yes = QStringLiteral("Y");
+const QString No = QStringLiteral("N");
+
+QPushButton *makeButton(QWidget *parent, const char *name)
+{
+    auto *b = new QPushButton(parent);
+    b->setObjectName(QLatin1String(name));
+    b->setFixedSize(ButtonWidth, ButtonHeight);
+    // Enter presses the button that has the focus, and OK everywhere else but in the tables.
+    b->setAutoDefault(true);
+    return b;
+}
+
+// The buttons keep their places whatever the language: a caption too long for its button ends in "...".
+void setCaption(QPushButton *button, const QString &text)
+{
+    const int iconRoom = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+    const int room = button->width() - iconRoom - 12;
+    button->setText(button->fontMetrics().elidedText(text, Qt::ElideRight, room));
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+}
+
+TFDALI_Access::TFDALI_Access(Globals &globals, Prompts &prompts, QWidget *parent)
+    : QDialog(parent)
+    , m_globals(globals)
+    , m_prompts(prompts)
+{
+    setObjectName(QStringLiteral("TFDALI_Access"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(true);
+    UiStyle::applyWindowLook(this);
+    buildWindow();
+    Init_Form_Type();
+    P_Title->codeLabel()->setText(m_globals.softwareCode);
+    P_Title->codeLabel()->adjustSize();
+    setFixedHeight(ClientHeight);
+    Set_Lang();
+    PC_DALI->setCurrentIndex(SelectDevicePage);
+    Init_Table();
+}
+
+TFDALI_Access::~TFDALI_Access() = default;
+
+void TFDALI_Access::buildWindow()
+{
+    P_Title = new TitlePanel(m_globals.softwareCode, this);
+    P_Title->codeLabel()->setTextFormat(Qt::PlainText);
+    P_Title->descriptionLabel()->setTextFormat(Qt::PlainText);
+
+    L_NBI_Title = makeLabel(this, "L_NBI_Title");
+    L_NBI_Value = makeLabel(this, "L_NBI_Value");
+    L_NBO_Title = makeLabel(this, "L_NBO_Title");
+    L_NBO_Value = makeLabel(this, "L_NBO_Value");
+    L_NBI_Value->setText(QStringLiteral("132"));
+    L_NBI_Title->move(700, 12);
+    L_NBI_Value->move(800, 12);
+    L_NBO_Title->move(700, 34);
+    L_NBO_Value->move(800, 34);
+
+    PC_DALI = new QTabWidget(this);
+    PC_DALI->setObjectName(QStringLiteral("PC_DALI"));
+    TS_Select_Device = new QWidget;
+    TS_Select_Device->setObjectName(QStringLiteral("TS_Select_Device"));
+    TS_Set_Access = new QWidget;
+    TS_Set_Access->setObjectName(QStringLiteral("TS_Set_Access"));
+    TS_Functions = new QWidget;
+    TS_Functions->setObjectName(QStringLiteral("TS_Functions"));
+    PC_DALI->addTab(TS_Select_Device, QString());
+    PC_DALI->addTab(TS_Set_Access, QString());
+    PC_DALI->addTab(TS_Functions, QString());
+    connect(PC_DALI, &QTabWidget::currentChanged, this, &TFDALI_Access::PC_DALIChange);
+
+    buildDevicePage(TS_Select_Device);
+    buildRulePages();
+    buildButtonPanel();
+    buildHeaderMenus();
+}
+
+void TFDALI_Access::buildDevicePage(QWidget *page)
+{
+    m_deviceModel = new GridModel(DeviceRows, DeviceColumns, this);
+    m_deviceModel->setEditor(DevEnable, CellEditor::Check);
+    m_deviceModel->setEditor(DevAddress, CellEditor::None);
+    m_deviceModel->setEditor(DevDimming, CellEditor::List);
+    m_deviceModel->setEditor(DevMinMax, CellEditor::Check);
+    m_deviceModel->setEditor(DevRecall, CellEditor::List);
+
+    ACG_DALI_Device = new GridView(page);
+    ACG_DALI_Device->setObjectName(QStringLiteral("ACG_DALI_Device"));
+    ACG_DALI_Device->setGridModel(m_deviceModel);
+    ACG_DALI_Device->enterJumpsToNextField = [this] { return m_globals.enterJumpsToNextField; };
+    ACG_DALI_Device->doubleClickAutoSize = [this] { return m_globals.doubleClickAutoSize; };
+    ACG_DALI_Device->gridDelegate()->itemsFor = [this](const QModelIndex &index) {
+        return deviceListFor(index.column());
+    };
+    connect(ACG_DALI_Device, &GridView::headerMenuRequested, this, &TFDALI_Access::deviceHeaderMenu);
+    ACG_DALI_Device->setCurrentIndex(m_deviceModel->index(0, DevEnable));
+    const int widths[DeviceColumns] = {150, 70, 90, 110, 120, 270};
+    for (int c = 0; c < DeviceColumns; ++c)
+        ACG_DALI_Device->setColumnWidth(c, widths[c]);
+    // Wide enough for the four shown columns and the scroll bar, as tall as the page.
+    const int scrollBar = ACG_DALI_Device->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ACG_DALI_Device->setFixedWidth(widths[DevLabel] + widths[DevEnable] + widths[DevMinMax] + widths[DevRecall]
+                                   + scrollBar + 2 * ACG_DALI_Device->frameWidth());
+    auto *layout = new QHBoxLayout(page);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(ACG_DALI_Device);
+    layout->addStretch();
+}
+
+QStringList TFDALI_Access::deviceListFor(int column) const
+{
+    if (column == DevDimming)
+        return {QLatin1String(DimmingNormal), QLatin1String(DimmingStartBreak)};
+    if (column == DevRecall)
+        return {QLatin1String(RecallNone), QLatin1String(RecallMinMax), QLatin1String(RecallOldValue)};
+    return {};
+}
+
+void TFDALI_Access::buildButtonPanel()
+{
+    P_Button = new QWidget(this);
+    P_Button->setObjectName(QStringLiteral("P_Button"));
+    Btn_OK = makeButton(P_Button, "Btn_OK");
+    Btn_Cancel = makeButton(P_Button, "Btn_Cancel");
+    Btn_SelectAll = makeButton(P_Button, "Btn_SelectAll");
+    Btn_ClearAll = makeButton(P_Button, "Btn_ClearAll");
+    Btn_DALI_Maps = makeButton(P_Button, "Btn_DALI_Maps");
+    Btn_DelRow = makeButton(P_Button, "Btn_DelRow");
+    Btn_InsRow = makeButton(P_Button, "Btn_InsRow");
+    Btn_CopyRow = makeButton(P_Button, "Btn_CopyRow");
+    Btn_PasteRow = makeButton(P_Button, "Btn_PasteRow");
+    Btn_OK->setIcon(UiStyle::icon(UiStyle::Glyph::Ok, 16));
+    Btn_Cancel->setIcon(UiStyle::icon(UiStyle::Glyph::Cancel, 16));
+    Btn_OK->setDefault(true);
+    const int top = (ButtonPanelHeight - ButtonHeight) / 2;
+    Btn_OK->move(16, top);
+    Btn_Cancel->move(134, top);
+
+    connect(Btn_OK, &QPushButton::clicked, this, &TFDALI_Access::Btn_OKClick);
+    connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_SelectAll, &QPushButton::clicked, this, &TFDALI_Access::Btn_SelectAllClick);
+    connect(Btn_ClearAll, &QPushButton::clicked, this, &TFDALI_Access::Btn_ClearAllClick);
+    connect(Btn_DALI_Maps, &QPushButton::clicked, this, &TFDALI_Access::Btn_DALI_MapsClick);
+    connect(Btn_DelRow, &QPushButton::clicked, this, &TFDALI_Access::Btn_DelRowClick);
+    connect(Btn_InsRow, &QPushButton::clicked, this, &TFDALI_Access::Btn_InsRowClick);
+    connect(Btn_CopyRow, &QPushButton::clicked, this, &TFDALI_Access::Btn_CopyRowClick);
+    connect(Btn_PasteRow, &QPushButton::clicked, this, &TFDALI_Access::Btn_PasteRowClick);
+}
+
+void TFDALI_Access::buildHeaderMenus()
+{
+    // The captions are the window's own fixed texts; each entry sets one column of all 64 rows.
+    const auto addEntry = [this](QMenu *menu, const QString &caption, int column, const QString &value) {
+        menu->addAction(caption, this, [this, column, value] { m_deviceModel->fillColumn(column, value); });
+    };
+    PM_MinMax_Value = new QMenu(this);
+    PM_MinMax_Value->setObjectName(QStringLiteral("PM_MinMax_Value"));
+    addEntry(PM_MinMax_Value, QStringLiteral("Select All"), DevMinMax, Yes);
+    addEntry(PM_MinMax_Value, QStringLiteral("Clear All"), DevMinMax, No);
+
+    PM_Recall_Level = new QMenu(this);
+    PM_Recall_Level->setObjectName(QStringLiteral("PM_Recall_Level"));
+    for (const char *level : {RecallNone, RecallMinMax, RecallOldValue})
+        addEntry(PM_Recall_Level, QStringLiteral("Select All ") + QLatin1String(level), DevRecall,
+                 QLatin1String(level));
+
+    PM_Dimming_Mode = new QMenu(this);
+    PM_Dimming_Mode->setObjectName(QStringLiteral("PM_Dimming_Mode"));
+    for (const char *mode : {DimmingNormal, DimmingStartBreak})
+        addEntry(PM_Dimming_Mode, QStringLiteral("Select All ") + QLatin1String(mode), DevDimming,
+                 QLatin1String(mode));
+}
+
+void TFDALI_Access::deviceHeaderMenu(int column, const QPoint &globalPos)
+{
+    QMenu *menu = column == DevMinMax   ? PM_MinMax_Value
+                  : column == DevRecall ? PM_Recall_Level
+                  : column == DevDimming ? PM_Dimming_Mode
+                                         : nullptr;
+    if (menu)
+        menu->popup(globalPos);
+}
+
+void TFDALI_Access::Init_Form_Type()
+{
+    // This product shows the label, Enable, Min-Max Value and Recall Level; the byte counters stay hidden.
+    for (int c : {DevAddress, DevDimming, DevMinMax, DevRecall}) {
+        const bool hidden = c == DevAddress || c == DevDimming;
+        m_deviceModel->setHidden(c, hidden);
+        ACG_DALI_Device->setColumnHidden(c, hidden);
+    }
+    for (QLabel *l : {L_NBI_Title, L_NBI_Value, L_NBO_Title, L_NBO_Value})
+        l->hide();
+    setFixedWidth(ClientWidth);
+    P_Title->setGeometry(0, 0, ClientWidth, TitlePanel::Height);
+    P_Button->setGeometry(0, ClientHeight - ButtonPanelHeight, ClientWidth, ButtonPanelHeight);
+    PC_DALI->setGeometry(0, PageControlTop, ClientWidth, ClientHeight - ButtonPanelHeight - PageControlTop);
+}
+
+void TFDALI_Access::Set_Lang()
+{
+    const StringTable &s = m_globals.strings;
+    setWindowTitle(s.at(600));
+    P_Title->setDescription(s.at(601));
+    setCaption(Btn_OK, s.at(602));
+    setCaption(Btn_Cancel, s.at(603));
+    setCaption(Btn_SelectAll, s.at(604));
+    setCaption(Btn_ClearAll, s.at(605));
+    Btn_OK->setToolTip(s.at(606));
+    Btn_Cancel->setToolTip(s.at(607));
+    Btn_SelectAll->setToolTip(s.at(608));
+    Btn_ClearAll->setToolTip(s.at(609));
+    setCaption(Btn_DALI_Maps, s.at(753));
+    Btn_DALI_Maps->setToolTip(s.at(754));
+    // The row buttons' captions are fixed texts of the window.
+    Btn_DelRow->setText(QStringLiteral("Delete Row"));
+    Btn_InsRow->setText(QStringLiteral("Insert Row"));
+    Btn_CopyRow->setText(QStringLiteral("Copy Row"));
+    Btn_PasteRow->setText(QStringLiteral("Paste Row"));
+    L_NBI_Title->setText(s.at(751));
+    L_NBO_Title->setText(s.at(752));
+    for (QLabel *l : {L_NBI_Title, L_NBI_Value, L_NBO_Title, L_NBO_Value})
+        l->adjustSize();
+
+    PC_DALI->setTabText(SelectDevicePage, s.at(2555));
+    PC_DALI->setTabText(SetAccessPage, s.at(2556));
+    PC_DALI->setTabText(FunctionsPage, s.at(2557));
+
+    for (int c = 0; c < DeviceColumns; ++c)
+        m_deviceModel->column(c).header = s.at(758 + c);
+    m_deviceModel->headersChanged();
+    for (int r = 1; r <= DeviceRows; ++r)
+        m_deviceModel->setText(r, DevLabel, s.at(609 + r));
+
+    setRuleTexts();
+}
+
+void TFDALI_Access::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous()) {
+        FormShow();
+        WindowPlacement::centreOnScreen(this, parentWidget());
+    }
+    QDialog::showEvent(event);
+}
+
+void TFDALI_Access::FormShow()
+{
+    m_mapsFolder = m_globals.activeConfigFolder;
+    Load_DALI_Config();
+    resetRuleTables();
+    Load_DALI2_Config();
+    m_doCopy = false;
+    if (PC_DALI->currentIndex() == SelectDevicePage)
+        ACG_DALI_Device->setFocus();
+    Write_Byte_Used();
+    PC_DALIChange();
+}
+
+void TFDALI_Access::Load_DALI_Config()
+{
+    DaliDeviceEntry initial;
+    initial.MinMaxValue = QLatin1String(InitialMinMaxValue) == Yes;
+    initial.RecallLevel = QLatin1String(InitialRecallLevel);
+    DaliDeviceSelection selection = DaliDeviceSelection::filledWith(initial);
+    if (QFileInfo::exists(m_globals.daliAccessPath)) {
+        Result<DaliDeviceSelection> read = DaliAccess::read(m_globals.daliAccessPath, DaliAccess::Reader::Dialog,
+                                                           selection);
+        if (read.ok())
+            selection = read.value();
+        else
+            m_prompts.error(this, read.error());
+    }
+    m_deviceModel->change([&](TableRows &t) {
+        for (int r = 1; r <= DeviceRows; ++r) {
+            const DaliDeviceEntry &d = selection.devices[size_t(r - 1)];
+            t.setText(r, DevEnable, d.Selected ? Yes : No);
+            t.setText(r, DevDimming, QLatin1String(DimmingNormal)); // the dialog does not read the dimming mode
+            t.setText(r, DevMinMax, d.MinMaxValue ? Yes : No);
+            t.setText(r, DevRecall, d.RecallLevel);
+        }
+    });
+}
+
+void TFDALI_Access::Write_Byte_Used()
+{
+    int a = 0;
+    m_deviceModel->change([&a](TableRows &t) {
+        for (int r = 1; r <= DeviceRows; ++r) {
+            if (TextRules::trim(t.text(r, DevEnable)).toUpper() == Yes) {
+                t.setText(r, DevAddress, QStringLiteral("[%1..%2]").arg(a).arg(a + 7));
+                a += 8;
+            } else {
+                t.setText(r, DevAddress, QString());
+            }
+        }
+    });
+    L_NBO_Value->setText(QString::number(a));
+    L_NBO_Value->adjustSize();
+}
+
+void TFDALI_Access::PC_DALIChange()
+{
+    const bool devicePage = PC_DALI->currentIndex() == SelectDevicePage;
+    const int top = (ButtonPanelHeight - ButtonHeight) / 2;
+    const int x[] = {252, 370, 488, 606};
+    QPushButton *deviceButtons[] = {Btn_SelectAll, Btn_ClearAll, Btn_DALI_Maps};
+    QPushButton *rowButtons[] = {Btn_DelRow, Btn_InsRow, Btn_CopyRow, Btn_PasteRow};
+    for (int i = 0; i < 3; ++i) {
+        deviceButtons[i]->move(x[i], top);
+        deviceButtons[i]->setVisible(devicePage);
+    }
+    for (int i = 0; i < 4; ++i) {
+        rowButtons[i]->move(x[i], top);
+        rowButtons[i]->setVisible(!devicePage);
+    }
+    Btn_OK->move(16, top);
+    Btn_Cancel->move(134, top);
+    Compile_Function();
+}
+
+void TFDALI_Access::Btn_SelectAllClick()
+{
+    m_deviceModel->fillColumn(DevEnable, Yes);
+}
+
+void TFDALI_Access::Btn_ClearAllClick()
+{
+    m_deviceModel->fillColumn(DevEnable, No);
+}

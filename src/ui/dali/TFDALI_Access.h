@@ -1,0 +1,126 @@
+#pragma once
+#include <QDialog>
+#include <QStringList>
+
+struct Dali2Rules;
+struct DaliDeviceSelection;
+struct Globals;
+class GridModel;
+class GridView;
+class Prompts;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+class TitlePanel;
+
+// Step 3: which DALI devices the gateway serves (page "Select Device"), the DALI-2 input-device rules
+// ("Set Access") and the steps of the function chains ("Functions"). Created once and reused: every
+// opening refills the tables from DALI_Access.xml and DALI2_Access.xml, and OK writes both.
+class TFDALI_Access : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int ClientWidth = 1200;
+    static constexpr int ClientHeight = 496;
+    static constexpr int DeviceRows = 64;
+    static constexpr int SetAccessRows = 256;
+    static constexpr int FunctionRows = 250;
+    // The start of every device row before the file is read, and for a file without these elements.
+    static constexpr const char *InitialMinMaxValue = "N";
+    static constexpr const char *InitialRecallLevel = "None";
+
+    enum Page { SelectDevicePage = 0, SetAccessPage = 1, FunctionsPage = 2 };
+
+    TFDALI_Access(Globals &globals, Prompts &prompts, QWidget *parent = nullptr);
+    ~TFDALI_Access() override;
+
+    void Set_Lang();
+
+    // The tables, for the rule pages' tests and the benchmarks.
+    GridModel *deviceModel() const { return m_deviceModel; }
+    GridModel *setAccessModel() const { return m_setAccessModel; }
+    GridModel *functionsModel() const { return m_functionsModel; }
+    const QStringList &SelFunct() const { return m_selFunct; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Window and device page (TFDALI_Access.cpp).
+    void buildWindow();
+    void buildDevicePage(QWidget *page);
+    void buildButtonPanel();
+    void buildHeaderMenus();
+    void Init_Form_Type();
+    void FormShow();
+    void Load_DALI_Config();
+    void Write_Byte_Used();
+    void PC_DALIChange();
+    void Btn_SelectAllClick();
+    void Btn_ClearAllClick();
+    void deviceHeaderMenu(int column, const QPoint &globalPos);
+    QStringList deviceListFor(int column) const;
+
+    // Rule pages (TFDALI_Access_Rules.cpp).
+    void buildRulePages();
+    void Init_Table();
+    void setRuleTexts();
+    void resetRuleTables();
+    void Load_DALI2_Config();
+    void Compile_Function();
+    QStringList setAccessListFor(int row, int column) const;
+    QStringList functionsListFor(int column) const;
+    void SetConditionOnEvent(int row, const QString &event);
+    GridView *activeRuleTable() const;
+    void Btn_DelRowClick();
+    void Btn_InsRowClick();
+    void Btn_CopyRowClick();
+    void Btn_PasteRowClick();
+
+    // Confirmation and the DALI map (TFDALI_Access_Save.cpp).
+    DaliDeviceSelection deviceSelection() const;
+    Dali2Rules ruleTables() const;
+    bool Controllo_dati();
+    void Btn_OKClick();
+    void Btn_DALI_MapsClick();
+
+    Globals &m_globals;
+    Prompts &m_prompts;
+
+    QStringList m_hint;
+    QStringList m_hintFun;
+    QStringList m_selFunct;
+    bool m_doCopy = false;
+    bool m_doCopyFun = false;
+    QString m_mapsFolder; // initial folder of SD_DALI_Maps, set at every opening
+
+    TitlePanel *P_Title;
+    QLabel *L_NBI_Title;
+    QLabel *L_NBI_Value;
+    QLabel *L_NBO_Title;
+    QLabel *L_NBO_Value;
+    QTabWidget *PC_DALI;
+    QWidget *TS_Select_Device;
+    QWidget *TS_Set_Access;
+    QWidget *TS_Functions;
+    GridView *ACG_DALI_Device;
+    GridModel *m_deviceModel;
+    GridView *ASG = nullptr;
+    GridModel *m_setAccessModel = nullptr;
+    GridView *ACG = nullptr;
+    GridModel *m_functionsModel = nullptr;
+    QMenu *PM_MinMax_Value;
+    QMenu *PM_Recall_Level;
+    QMenu *PM_Dimming_Mode;
+    QWidget *P_Button;
+    QPushButton *Btn_OK;
+    QPushButton *Btn_Cancel;
+    QPushButton *Btn_SelectAll;
+    QPushButton *Btn_ClearAll;
+    QPushButton *Btn_DALI_Maps;
+    QPushButton *Btn_DelRow;
+    QPushButton *Btn_InsRow;
+    QPushButton *Btn_CopyRow;
+    QPushButton *Btn_PasteRow;
+};
