@@ -10,10 +10,15 @@ void keep(QLabel *label)
     label->setTextFormat(Qt::PlainText);
 }
 
-void setHint(QWidget *widget, const QString &text)
+QString hint(const QString &text)
 {
     // A text that does not look like markup is shown plain already; one that does is escaped whole.
-    widget->setToolTip(Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text);
+    return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpacePre) : text;
+}
+
+void setHint(QWidget *widget, const QString &text)
+{
+    widget->setToolTip(hint(text));
 }
 
 }

@@ -13,8 +13,11 @@ namespace PlainText {
 // The label shows its text as it stands, whatever it holds.
 void keep(QLabel *label);
 
-// Sets the hint (tool tip), which Qt renders as rich text when it looks like markup, so that it shows
-// the text's characters.
+// The tool tip text that shows the text's characters: Qt renders a tool tip as rich text when it looks
+// like markup. For hints that are not set on a widget (a model's ToolTipRole).
+QString hint(const QString &text);
+
+// Sets the widget's hint (tool tip) to hint(text).
 void setHint(QWidget *widget, const QString &text);
 
 }

@@ -5,6 +5,7 @@
 #include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/comm/TFParGen.h"
+#include "ui/dali/TFDALI_Access.h"
 #include "ui/gsdml/TFProfinetFileName.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
@@ -13,6 +14,7 @@
 #include "ui/update/TFBoot.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -72,6 +74,15 @@ class TestPlainText : public QObject {
                      qPrintable(w->objectName() + QLatin1String(": ") + w->toolTip()));
         }
         QVERIFY2(hints > 0 || qobject_cast<TFAbout *>(window), qPrintable(window->objectName()));
+        // Table headings carry their hints in the model.
+        for (QAbstractItemView *view : window->findChildren<QAbstractItemView *>()) {
+            const QAbstractItemModel *model = view->model();
+            for (int c = 0; model && c < model->columnCount(); ++c) {
+                const QString tip = model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString();
+                if (!tip.isEmpty())
+                    QVERIFY2(seen(tip, Qt::AutoText).startsWith(QLatin1String("<b>")), qPrintable(tip));
+            }
+        }
     }
 
 private slots:
@@ -112,10 +123,11 @@ private slots:
         boot.Set_Lang();
         TFProfinetFileName fileName(m_globals, m_prompts, m_main.get());
         TFParGen parGen(m_globals, m_prompts, m_main.get());
+        TFDALI_Access dali(m_globals, m_prompts, m_main.get());
         // The About window's texts are fixed English; its description is the product's.
         m_globals.softwareDescription = markup(-1);
         TFAbout aboutWithMarkup(m_globals, m_main.get());
-        for (QWidget *w : std::initializer_list<QWidget *>{&newProject, &openConf, &aboutWithMarkup, &boot, &fileName, &parGen})
+        for (QWidget *w : std::initializer_list<QWidget *>{&newProject, &openConf, &aboutWithMarkup, &boot, &fileName, &parGen, &dali})
             checkWindow(w);
     }
 
