@@ -151,14 +151,18 @@ private slots:
         DialogPrompts prompts;
         QString shown;
         Qt::TextFormat format = Qt::AutoText;
-        QTimer::singleShot(0, this, [&] {
+        // Polls until the box is up, so that a slow start cannot leave the test waiting in exec().
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 shown = box->text();
                 format = box->textFormat();
                 box->accept();
             }
         });
+        poll.start(10);
         prompts.error(nullptr, markup(18));
+        poll.stop();
         QCOMPARE(shown, markup(18));
         QCOMPARE(format, Qt::PlainText);
     }
