@@ -10,6 +10,7 @@
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
+#include "ui/shell/TFSoftOptions.h"
 #include "ui/shell/TFTessoraFirmWare.h"
 #include "ui/update/TFBoot.h"
 
@@ -124,10 +125,11 @@ private slots:
         TFProfinetFileName fileName(m_globals, m_prompts, m_main.get());
         TFParGen parGen(m_globals, m_prompts, m_main.get());
         TFDALI_Access dali(m_globals, m_prompts, m_main.get());
+        TFSoftOptions options(m_globals, m_prompts, m_main.get());
         // The About window's texts are fixed English; its description is the product's.
         m_globals.softwareDescription = markup(-1);
         TFAbout aboutWithMarkup(m_globals, m_main.get());
-        for (QWidget *w : std::initializer_list<QWidget *>{&newProject, &openConf, &aboutWithMarkup, &boot, &fileName, &parGen, &dali})
+        for (QWidget *w : std::initializer_list<QWidget *>{&newProject, &openConf, &aboutWithMarkup, &boot, &fileName, &parGen, &dali, &options})
             checkWindow(w);
     }
 
