@@ -1,6 +1,7 @@
 #include "ArchiveEntries.h"
 #include "ConfigArchive.h"
 
+#include "core/common/FileReader.h"
 #include "core/common/FileWriter.h"
 
 #include <QBuffer>
@@ -74,19 +75,11 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
 
     ArchiveEntries a;
     a.m_path = zipPath;
-    {
-        QFile f(zipPath);
-        if (!f.open(QIODevice::ReadOnly))
-            return Result<ArchiveEntries>::failure(
-                QStringLiteral("Cannot read the archive \"%1\": %2").arg(shown(zipPath), f.errorString()));
-        // Read once: what is checked is what is extracted, whatever happens to the file meanwhile.
-        a.m_bytes = std::make_unique<QByteArray>(f.read(MaxArchiveBytes + 1));
-        if (f.error() != QFileDevice::NoError)
-            return Result<ArchiveEntries>::failure(
-                QStringLiteral("Cannot read the archive \"%1\": %2").arg(shown(zipPath), f.errorString()));
-        if (a.m_bytes->size() > MaxArchiveBytes)
-            return refused(zipPath, QStringLiteral("it is larger than %1 MB").arg(MaxArchiveBytes / (1024 * 1024)));
-    }
+    // Read once: what is checked is what is extracted, whatever happens to the file meanwhile.
+    Result<QByteArray> bytes = FileReader::readAll(zipPath, MaxArchiveBytes);
+    if (!bytes)
+        return bytes.status();
+    a.m_bytes = std::make_unique<QByteArray>(std::move(bytes.value()));
     a.m_buffer = std::make_unique<QBuffer>(a.m_bytes.get());
     a.m_zip = std::make_unique<QuaZip>(a.m_buffer.get());
     if (!a.m_zip->open(QuaZip::mdUnzip))
@@ -188,7 +181,7 @@ Status ArchiveEntries::extractFiles(const QString &target) const
         Result<QByteArray> bytes = read(e);
         if (!bytes)
             return bytes.status();
-        if (Status s = FileWriter::writeAtomically(path, bytes.value()); !s)
+        if (Status s = FileWriter::writeInside(target, path, bytes.value()); !s)
             return s;
     }
     return {};

@@ -1,6 +1,7 @@
 #include "ConfigArchive.h"
 #include "ArchiveEntries.h"
 
+#include "core/common/FileReader.h"
 #include "core/common/FileWriter.h"
 #include "core/common/XmlFile.h"
 #include "core/common/XmlTree.h"
@@ -115,22 +116,6 @@ Status addEntry(QuaZip &zip, const QString &name, const QByteArray &bytes, const
     return {};
 }
 
-Result<QByteArray> readCapped(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return Result<QByteArray>::failure(
-            QStringLiteral("Cannot read the file \"%1\": %2").arg(shown(path), f.errorString()));
-    QByteArray bytes = f.read(MaxEntryBytes + 1);
-    if (f.error() != QFileDevice::NoError)
-        return Result<QByteArray>::failure(
-            QStringLiteral("Cannot read the file \"%1\": %2").arg(shown(path), f.errorString()));
-    if (bytes.size() > MaxEntryBytes)
-        return Result<QByteArray>::failure(
-            QStringLiteral("\"%1\" is larger than a configuration file can be").arg(shown(path)));
-    return bytes;
-}
-
 }
 
 Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &manifest)
@@ -155,7 +140,7 @@ Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &man
             status = addEntry(zip, name, QByteArray(), date);
             continue;
         }
-        Result<QByteArray> bytes = readCapped(base.filePath(entry));
+        Result<QByteArray> bytes = FileReader::readAll(base.filePath(entry), MaxEntryBytes);
         status = bytes ? addEntry(zip, name, bytes.value(), date) : bytes.status();
     }
     zip.close();
@@ -171,6 +156,15 @@ Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &man
 
 Status exportConfiguration(const QString &configFolder, const QString &zipPath, const Manifest &manifest)
 {
+    // An archive written over one of the files it holds would take the place of that file.
+    if (Result<QStringList> entries = collect(configFolder)) {
+        const QDir base(QFileInfo(configFolder).absoluteFilePath());
+        for (const QString &entry : entries.value())
+            if (!entry.endsWith(QLatin1Char('/')) && FileWriter::sameTarget(zipPath, base.filePath(entry)))
+                return Status::failure(QStringLiteral("The archive cannot be written over \"%1\", a file of the "
+                                                      "configuration")
+                                           .arg(shown(base.filePath(entry))));
+    }
     Result<QByteArray> bytes = archiveBytes(configFolder, manifest);
     if (!bytes)
         return bytes.status();

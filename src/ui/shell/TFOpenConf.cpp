@@ -2,6 +2,7 @@
 
 #include "core/shell/Globals.h"
 #include "core/shell/Workspace.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/shell/OpenConfArchive.h"
@@ -26,6 +27,7 @@ TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent, Prompts *prompts)
     m_title = new TitlePanel(globals.softwareCode, this);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    PlainText::keep(Label1);
     Label1->move(16, 70);
 
     ListBox1 = new QListWidget(this);
@@ -66,15 +68,15 @@ void TFOpenConf::Set_Lang()
     m_title->setDescription(m_globals.str(201));
     Label1->setText(m_globals.str(202));
     Label1->adjustSize();
-    ListBox1->setToolTip(m_globals.str(205));
+    PlainText::setHint(ListBox1, m_globals.str(205));
     Btn_OK->setText(m_globals.str(203));
-    Btn_OK->setToolTip(m_globals.str(206));
+    PlainText::setHint(Btn_OK, m_globals.str(206));
     Btn_Cancel->setText(m_globals.str(204));
-    Btn_Cancel->setToolTip(m_globals.str(207));
+    PlainText::setHint(Btn_Cancel, m_globals.str(207));
     // The two small buttons cut a longer language text with "…"; their hints say what they do.
     for (const auto &[button, text, hint] : {std::tuple{Btn_Export, 208, 210}, std::tuple{Btn_Import, 209, 211}}) {
         button->setText(button->fontMetrics().elidedText(m_globals.str(text), Qt::ElideRight, button->width() - 10));
-        button->setToolTip(m_globals.str(hint));
+        PlainText::setHint(button, m_globals.str(hint));
     }
 }
 

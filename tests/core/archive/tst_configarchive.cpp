@@ -281,6 +281,13 @@ void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
     QVERIFY(s.error().contains("link.txt"));
     QVERIFY(!QFileInfo::exists(zip));
 
+    QVERIFY(QFile::remove(conf + "/link.txt"));
+    // Never written over a file of the configuration it holds.
+    const QByteArray parGen = TestSupport::readAll(conf + "/ParGen.xml");
+    const Status over = ConfigArchive::exportConfiguration(conf, conf + "/ParGen.xml", manifestFor("Plant"));
+    QVERIFY(!over.ok());
+    QCOMPARE(TestSupport::readAll(conf + "/ParGen.xml"), parGen);
+
     const Status missing = ConfigArchive::exportConfiguration(dir->filePath("nowhere"), zip, manifestFor("x"));
     QVERIFY(!missing.ok());
     QVERIFY(!QFileInfo::exists(zip));
