@@ -131,6 +131,8 @@ void TestDaliAccessWindow::layoutAndTexts()
     for (int c = 1; c <= 6; ++c)
         QCOMPARE(acg->model()->index(7, c).data(Qt::BackgroundRole).value<QColor>(), fnTints[c - 1]);
     QVERIFY(!acg->model()->index(7, 7).data(Qt::BackgroundRole).isValid());
+    // N has the colour of the untinted Mnemonic cells, the view's base.
+    QCOMPARE(acg->model()->index(7, 0).data(Qt::BackgroundRole).value<QColor>(), acg->palette().color(QPalette::Base));
     QCOMPARE(acg->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Event / Value"));
     QCOMPARE(acg->model()->headerData(6, Qt::Horizontal, Qt::ToolTipRole).toString(),
              QStringLiteral("Insert the Index of Next Function to Execute, 0 if no more Function must be Execute"));
