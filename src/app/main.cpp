@@ -6,6 +6,7 @@
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
+#include "ui/shell/TFSoftOptions.h"
 #include "ui/shell/TFTessoraFirmWare.h"
 #include "ui/update/TFBoot.h"
 
@@ -29,12 +30,14 @@ int main(int argc, char *argv[])
     TFNew_Project newProject(globals, prompts, &mainWindow);
     TFOpenConf openConf(globals, &mainWindow);
     TFAbout about(globals, &mainWindow);
+    TFSoftOptions softOptions(globals, prompts, &mainWindow);
     TFParGen parGen(globals, prompts, &mainWindow);
     TFDALI_Access daliAccess(globals, prompts, &mainWindow);
     TFBoot boot(globals, prompts, &mainWindow);
     TFProfinetFileName profinetFileName(globals, prompts, &mainWindow);
     boot.setReadBack(true);
     TFTessoraFirmWare::Windows windows{&newProject, &openConf, &about, &boot, &profinetFileName};
+    windows.softOptions = &softOptions;
     windows.parGen = &parGen;
     windows.daliAccess = &daliAccess;
     mainWindow.setWindows(windows);

@@ -102,7 +102,7 @@ TFParGen::TFParGen(Globals &globals, Prompts &prompts, QWidget *parent)
     Btn_Cancel = new QPushButton(this);
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->setIcon(UiStyle::icon(UiStyle::Glyph::Cancel, 16));
-    Btn_Cancel->setAutoDefault(false);
+    // Cancel keeps Qt's auto-default: while it has the focus Enter presses Cancel; elsewhere Enter is OK.
     Btn_OK->resize(94, 28);
     Btn_Cancel->resize(94, 28);
 

@@ -161,6 +161,9 @@ bool TFParGen::confirmNameOfStation()
         + m_globals.str(StationName::WarningQuestion);
     if (m_prompts.confirmYesNo(this, question) == Prompts::Answer::Yes)
         return true;
+    // Back to the name field, which a collapsed group would keep out of sight and out of reach.
+    if (!m_profinetVisible)
+        setProfinetExpanded(true);
     E_Profinet_Name_Station->setFocus(Qt::OtherFocusReason);
     return false;
 }

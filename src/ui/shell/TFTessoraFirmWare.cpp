@@ -15,6 +15,7 @@
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
+#include "ui/shell/TFSoftOptions.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -52,6 +53,8 @@ void TFTessoraFirmWare::FormCreate(const Workspace::Layout &layout)
     Workspace::initFolders(m_globals, layout);
     m_globals.activeConfigName.clear();
     SettingsFile::read(m_globals);
+    createUpdateCheck();
+    setUpdateTimer(m_globals.enableInternet && m_globals.checkUpdateAtStart);
 
     m_globals.mainTitle = QString::fromLatin1(MainTitle);
     m_globals.softwareCode = QString::fromLatin1(SoftwareCode);
@@ -159,6 +162,11 @@ void TFTessoraFirmWare::layoutControls()
 void TFTessoraFirmWare::setWindows(const Windows &windows)
 {
     m_windows = windows;
+    if (m_windows.softOptions) {
+        m_windows.softOptions->changeLanguage = [this] { Change_Language(); };
+        m_windows.softOptions->enableUpdateTimer = [this](bool on) { setUpdateTimer(on); };
+        m_windows.softOptions->versionCheck = m_versionCheck;
+    }
 }
 
 void TFTessoraFirmWare::Set_Lang()
@@ -182,10 +190,7 @@ void TFTessoraFirmWare::Set_Lang()
     Btn_CreateBin->setToolTip(m_globals.str(26));
     Btn_PROFINET_XML->setText(m_globals.str(27));
     Btn_PROFINET_XML->setToolTip(m_globals.str(28));
-    LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                           .arg(LL_Update->property("linkTarget").toString().toHtmlEscaped(),
-                                m_globals.str(19).toHtmlEscaped()));
-    LL_Update->adjustSize();
+    setUpdateLinkText();
     for (QLabel *l : {L_Begin, L_Step[0], L_Step[1], L_Step[2], L_Step[3], L_Step[4]})
         l->adjustSize();
 }
@@ -219,7 +224,7 @@ void TFTessoraFirmWare::Btn_Click()
         if (m_windows.about)
             execDialog(m_windows.about);
     } else if (button == Btn_Opz) {
-        // The software options dialog comes with a later release.
+        Software_Options();
     } else {
         if (!m_globals.configurationOpen()) {
             m_prompts.error(this, m_globals.str(18));
@@ -269,6 +274,8 @@ void TFTessoraFirmWare::Change_Language()
         m_windows.newProject->Set_Lang();
     if (m_windows.openConf)
         m_windows.openConf->Set_Lang();
+    if (m_windows.softOptions)
+        m_windows.softOptions->Set_Lang();
     changeLanguageOfSteps();
 }
 

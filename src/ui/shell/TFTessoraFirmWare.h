@@ -18,6 +18,9 @@ class TFBoot;
 class TFProfinetFileName;
 class TFParGen;
 class TFDALI_Access;
+class TFSoftOptions;
+class QTimer;
+class VersionCheck;
 
 // The main window: product code and description, the open configuration, one button per step.
 class TFTessoraFirmWare : public QWidget {
@@ -36,6 +39,7 @@ public:
         TFProfinetFileName *profinetFileName = nullptr;
         TFParGen *parGen = nullptr;
         TFDALI_Access *daliAccess = nullptr;
+        TFSoftOptions *softOptions = nullptr;
     };
     void setWindows(const Windows &windows);
 
@@ -46,6 +50,13 @@ public:
 
     // How modal dialogs are run; tests drive the dialog instead of blocking in exec().
     std::function<int(QDialog *)> execDialog;
+
+    // The online version check: on exactly when both connection options are on. Switching it on
+    // while it runs keeps its count; its first wait is one minute, the later ones two hours.
+    void setUpdateTimer(bool on);
+    void Timer_UpdateTimer();
+    void setUpdateIntervals(int firstMs, int nextMs); // tests shorten the waits
+    VersionCheck &versionCheck() { return *m_versionCheck; }
 
 public slots:
     void Btn_Click();
@@ -67,6 +78,10 @@ private:
     void changeLanguageOfSteps();
     void L_TarvikClick();
     void FormClose();
+    void Software_Options();
+    void createUpdateCheck();
+    void showUpdateLink(bool newer);
+    void setUpdateLinkText();
 
     Globals &m_globals;
     Prompts &m_prompts;
@@ -92,4 +107,10 @@ private:
     QFrame *Shape1;
     QLabel *L_Tarvik;
     QLabel *LL_Update;
+    QTimer *Timer_Update = nullptr;
+    VersionCheck *m_versionCheck = nullptr;
+    bool m_updateTimerOn = false;
+    bool m_updateCheckPending = false;
+    bool m_updateChecked = false;
+    int m_nextUpdateInterval = 7200000;
 };

@@ -12,6 +12,7 @@
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/update/TFDeviceSearch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -90,6 +91,12 @@ void TFBoot::buildIpAddressPanel()
             x += 10;
         }
     }
+    Btn_Search = new QPushButton(P_IP_Address);
+    Btn_Search->setObjectName(QStringLiteral("Btn_Search"));
+    Btn_Search->setAutoDefault(false);
+    Btn_Search->setGeometry(x + 14, 20, 110, 25);
+    connect(Btn_Search, &QPushButton::clicked, this, &TFBoot::Btn_SearchClick);
+    m_deviceSearch = new TFDeviceSearch(m_globals, m_prompts, this);
 }
 
 void TFBoot::buildOptionsPanel()
@@ -149,6 +156,8 @@ void TFBoot::Set_Lang()
     setWindowTitle(s.at(serial ? 800 : 802));
     P_Title->setDescription(s.at(serial ? 801 : 803));
     L_IP_Address->setText(s.at(806));
+    Btn_Search->setText(s.at(811));
+    m_deviceSearch->Set_Lang();
     for (int i = 0; i < 4; ++i)
         E_IP[i]->setToolTip(s.at(821 + i));
     L_Update_Option->setText(s.at(814));
@@ -209,7 +218,7 @@ void TFBoot::arrangePanels()
     setFixedSize(ClientWidth, y);
 
     // Tab order follows the panels: title, address, serial, options, buttons.
-    QList<QWidget *> chain = {E_IP[0], E_IP[1], E_IP[2], E_IP[3], CB_COM_Port, Btn_COM_List,
+    QList<QWidget *> chain = {E_IP[0], E_IP[1], E_IP[2], E_IP[3], Btn_Search, CB_COM_Port, Btn_COM_List,
                               CB_Update_Options, CB_Update_Option_Read_Back, Btn_Update, Btn_Cancel};
     for (int i = 0; i + 1 < chain.size(); ++i)
         setTabOrder(chain[i], chain[i + 1]);
@@ -288,6 +297,15 @@ QString TFBoot::addressText() const
 {
     return E_IP[0]->text() + QLatin1Char('.') + E_IP[1]->text() + QLatin1Char('.') + E_IP[2]->text()
            + QLatin1Char('.') + E_IP[3]->text();
+}
+
+void TFBoot::Btn_SearchClick()
+{
+    if (m_checkRunning || m_deviceSearch->exec() != QDialog::Accepted)
+        return;
+    if (const std::optional<quint32> address = m_deviceSearch->chosenAddress())
+        for (int i = 0; i < 4; ++i)
+            E_IP[i]->setText(QString::number((*address >> (24 - 8 * i)) & 0xFF));
 }
 
 void TFBoot::rememberChoices()

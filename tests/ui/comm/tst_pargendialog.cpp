@@ -428,6 +428,22 @@ private slots:
         QVERIFY(readAll(g.parGenPath).contains("<PROFINET_NAME_STA>" + typed.toUtf8() + "</PROFINET_NAME_STA>"));
     }
 
+    void nameWarningNoOpensTheCollapsedGroup()
+    {
+        // No returns to the name field also when the PROFINET group was collapsed after typing it.
+        open();
+        retype("E_Profinet_Name_Station", "dev_1");
+        QTest::mouseClick(c<QToolButton>("Btn_PROFINET_Collapse"), Qt::LeftButton);
+        c("Btn_OK")->setFocus();
+        QTest::keyClick(c("Btn_OK"), Qt::Key_Return);
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(dlg->GB_PROFINET_Visible());
+        QCOMPARE(c("GB_PROFINET")->height(), 346);
+        QVERIFY(edit("E_Profinet_Name_Station")->isVisible());
+        QCOMPARE(QApplication::focusWidget(), edit("E_Profinet_Name_Station"));
+        QVERIFY(!QFile::exists(g.parGenPath));
+    }
+
     void valueRulesComeBeforeTheWarning()
     {
         open();
@@ -476,6 +492,30 @@ private slots:
         // The next showing starts from the file again.
         open();
         QCOMPARE(text("E_DALI_Console_Port"), QString("10001"));
+    }
+
+    void enterOnTheFocusedCancelCancels()
+    {
+        // Tabbed to Cancel, Enter is Cancel (with its question after a change), never OK.
+        open();
+        retype("E_Profinet_Name_Station", "other");
+        c("Btn_OK")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), c("Btn_Cancel"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(prompts.texts(), QStringList{"Do you want to exit without saving changes?"});
+        QVERIFY(dlg->isVisible());
+        prompts.answers = {Prompts::Answer::Yes};
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+        QVERIFY(!dlg->isVisible());
+        QCOMPARE(dlg->result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(g.parGenPath));
+
+        // Back in a field, Enter is OK again.
+        open();
+        edit("E_DALI_Console_Port")->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
     }
 
     void brokenParGenKeepsTheFields()

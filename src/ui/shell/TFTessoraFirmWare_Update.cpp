@@ -1,0 +1,76 @@
+// The main window's software options and the online version check with its announcement link.
+#include "ui/shell/TFTessoraFirmWare.h"
+
+#include "core/shell/Globals.h"
+#include "core/shell/VersionCheck.h"
+#include "ui/shell/TFSoftOptions.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
+
+void TFTessoraFirmWare::createUpdateCheck()
+{
+    m_versionCheck = new VersionCheck(this);
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(60000);
+    connect(Timer_Update, &QTimer::timeout, this, &TFTessoraFirmWare::Timer_UpdateTimer);
+}
+
+void TFTessoraFirmWare::Software_Options()
+{
+    if (!m_windows.softOptions || execDialog(m_windows.softOptions) != QDialog::Accepted)
+        return;
+    Save_Setting();
+    setUpdateTimer(m_globals.enableInternet && m_globals.checkUpdateAtStart);
+}
+
+void TFTessoraFirmWare::setUpdateTimer(bool on)
+{
+    m_updateTimerOn = on;
+    if (!on)
+        Timer_Update->stop();
+    else if (!Timer_Update->isActive() && !m_updateCheckPending)
+        Timer_Update->start(); // the interval in force: one minute before the first check, then two hours
+}
+
+void TFTessoraFirmWare::setUpdateIntervals(int firstMs, int nextMs)
+{
+    m_nextUpdateInterval = nextMs;
+    Timer_Update->setInterval(m_updateChecked ? nextMs : firstMs);
+}
+
+void TFTessoraFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update->stop();
+    if (m_updateCheckPending)
+        return;
+    m_updateCheckPending = true;
+    m_versionCheck->Check_Version(m_globals.softwareCode, QString::fromLatin1(Globals::ProgramVersion), this,
+                            [this](bool newer) {
+                                m_updateCheckPending = false;
+                                m_updateChecked = true;
+                                showUpdateLink(newer);
+                                Timer_Update->setInterval(m_nextUpdateInterval);
+                                // The options may have been switched off while the server was asked.
+                                if (m_updateTimerOn)
+                                    Timer_Update->start();
+                            });
+}
+
+void TFTessoraFirmWare::setUpdateLinkText()
+{
+    LL_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
+                           .arg(m_versionCheck->downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
+                                m_globals.str(19).toHtmlEscaped()));
+    LL_Update->adjustSize();
+}
+
+void TFTessoraFirmWare::showUpdateLink(bool newer)
+{
+    setUpdateLinkText();
+    LL_Update->setVisible(newer);
+    if (newer)
+        LL_Update->raise();
+}

@@ -1,0 +1,95 @@
+#include "TestSupport.h"
+
+#include "core/common/LanguageFile.h"
+#include "core/common/StringTable.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+// The language files shipped with the program: complete, loadable as they stand, and faithful to the
+// parts of each English text that the program composes or looks up.
+class TestShippedLanguages : public QObject {
+    Q_OBJECT
+
+    static QString shipped(const QString &name)
+    {
+        return TestSupport::dataPath(QStringLiteral("../../packaging/language/%1.lng").arg(name));
+    }
+
+    // Texts that read the same in the language as in English.
+    static QSet<int> sameAsEnglish(const QString &language)
+    {
+        QSet<int> same{103, 203, 312, 402, 602, 1002, 2500, 2539, 27, 306, 463, 529, 532, 816};
+        if (language == "Deutsch")
+            same += {12, 318, 533, 2509};
+        else
+            same += {318};
+        return same;
+    }
+
+private slots:
+    void files_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "Deutsch";
+        QTest::newRow("Italian") << "Italiano";
+    }
+
+    void everyTextIsTranslated_data() { files_data(); }
+    void everyTextIsTranslated()
+    {
+        QFETCH(QString, language);
+        const Result<QString> text = LanguageFile::read(shipped(language));
+        QVERIFY2(text.ok(), qPrintable(text.error()));
+        StringTable table;
+        table.Build_English_Table();
+        table.applyLanguageText(*text);
+
+        const QSet<int> same = sameAsEnglish(language);
+        static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
+        for (int n = 0; n < StringTable::StringTableSize; ++n) {
+            const QString english = StringTable::englishText(n);
+            const QString translated = table.at(n);
+            if (english == QLatin1String(" ")) {
+                QCOMPARE(translated, english);
+                continue;
+            }
+            const QByteArray where = "STR" + QByteArray::number(n) + " = " + translated.toUtf8();
+            QVERIFY2(!translated.trimmed().isEmpty(), where.constData());
+            QVERIFY2((translated != english) != same.contains(n), where.constData());
+            // Composed into messages by position: the placeholders stay, in number.
+            QVERIFY2(translated.count(QLatin1String("%d")) == english.count(QLatin1String("%d")), where.constData());
+            // The DALI map's heading line keeps one field per column.
+            QVERIFY2(translated.count(u';') == english.count(u';'), where.constData());
+            // So do the device list's column headings, one text split at "|".
+            QVERIFY2(translated.count(u'|') == english.count(u'|'), where.constData());
+            // Blanks at either end join the text to what follows or precedes it.
+            QVERIFY2(english.startsWith(u' ') == translated.startsWith(u' '), where.constData());
+            QVERIFY2(english.endsWith(u' ') == translated.endsWith(u' '), where.constData());
+            // Quoted texts name choices of the rule tables, which are not translated.
+            auto m = quoted.globalMatch(english);
+            while (m.hasNext())
+                QVERIFY2(translated.contains(m.next().captured()), where.constData());
+        }
+    }
+
+    // The file is exactly what the template maker writes for its table, so no line is lost to the line
+    // rules and a translator can regenerate it.
+    void fileIsItsOwnTemplate_data() { files_data(); }
+    void fileIsItsOwnTemplate()
+    {
+        QFETCH(QString, language);
+        const QByteArray bytes = TestSupport::readAll(shipped(language));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        StringTable table;
+        table.Build_English_Table();
+        table.applyLanguageText(LanguageFile::decode(bytes));
+        const LanguageFile::Template made = LanguageFile::makeTemplate(table);
+        QVERIFY(made.unwritable.isEmpty());
+        QCOMPARE(made.text, bytes);
+    }
+};
+
+QTEST_MAIN(TestShippedLanguages)
+#include "tst_shippedlanguages.moc"
