@@ -1,4 +1,5 @@
 #include "ui/common/GridModel.h"
+#include "ui/common/PlainText.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -103,7 +104,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role == Qt::DisplayRole)
         return m_columns[section].header;
     if (role == Qt::ToolTipRole && section >= 1 && !m_columns[section].hint.isEmpty())
-        return m_columns[section].hint;
+        return PlainText::hint(m_columns[section].hint);
     return {};
 }
 

@@ -7,6 +7,7 @@
 #include "ui/common/GridDelegate.h"
 #include "ui/common/GridModel.h"
 #include "ui/common/GridView.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
@@ -268,12 +269,12 @@ void TFDALI_Access::Set_Lang()
     setCaption(Btn_Cancel, s.at(603));
     setCaption(Btn_SelectAll, s.at(604));
     setCaption(Btn_ClearAll, s.at(605));
-    Btn_OK->setToolTip(s.at(606));
-    Btn_Cancel->setToolTip(s.at(607));
-    Btn_SelectAll->setToolTip(s.at(608));
-    Btn_ClearAll->setToolTip(s.at(609));
+    PlainText::setHint(Btn_OK, s.at(606));
+    PlainText::setHint(Btn_Cancel, s.at(607));
+    PlainText::setHint(Btn_SelectAll, s.at(608));
+    PlainText::setHint(Btn_ClearAll, s.at(609));
     setCaption(Btn_DALI_Maps, s.at(753));
-    Btn_DALI_Maps->setToolTip(s.at(754));
+    PlainText::setHint(Btn_DALI_Maps, s.at(754));
     // The row buttons' captions are fixed texts of the window.
     Btn_DelRow->setText(QStringLiteral("Delete Row"));
     Btn_InsRow->setText(QStringLiteral("Insert Row"));
