@@ -47,9 +47,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return {};
         return m_table.isTicked(r, c) ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole:
-        if (c == 0)
-            return QApplication::palette().color(QPalette::Button);
-        return m_columns[c].tint.isValid() ? QVariant(m_columns[c].tint) : QVariant();
+        // The row headings look like the header unless their table gives them a colour of their own.
+        if (m_columns[c].tint.isValid())
+            return m_columns[c].tint;
+        return c == 0 ? QVariant(QApplication::palette().color(QPalette::Button)) : QVariant();
     case Qt::TextAlignmentRole:
         return c == 0 ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
