@@ -7,6 +7,8 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // The same per-user data folder as the configurator's, where an installed one keeps its workspace.
+    QCoreApplication::setApplicationName(QStringLiteral("Tessora"));
 #ifdef Q_OS_UNIX
     // A name whose bytes the system's encoding cannot read would be taken for another name, and a folder
     // that exists be reported missing.

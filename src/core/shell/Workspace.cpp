@@ -129,15 +129,25 @@ void reopen(Globals &g)
         g.activeConfigFolder = folder;
 }
 
-int createConfiguration(Globals &g, const QString &name)
+int checkNewName(const QString &projectsFolder, const QString &name, QString *folder)
 {
     if (name.isEmpty())
         return 107;
     if (!FolderNames::staysInside(name))
         return 105;
-    const QString folder = join(g.projectsFolder, FolderNames::localName(name));
-    if (QFileInfo(folder).isDir())
+    const QString path = join(projectsFolder, FolderNames::localName(name));
+    if (QFileInfo(path).isDir())
         return 106;
+    if (folder)
+        *folder = path;
+    return 0;
+}
+
+int createConfiguration(Globals &g, const QString &name)
+{
+    QString folder;
+    if (const int failure = checkNewName(g.projectsFolder, name, &folder))
+        return failure;
     // One level only: a name with a separator needs its parent configuration to exist already.
     if (!QDir().mkdir(folder))
         return 105;

@@ -1,7 +1,10 @@
 #include "Prompts.h"
+#include "PlainText.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -64,4 +67,33 @@ QString DialogPrompts::saveFileName(QWidget *parent, const QString &title, const
     // Every caller asks its own overwrite question, about the path it will really write.
     return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(fileName), filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+QString Prompts::openFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+std::optional<QString> Prompts::askText(QWidget *, const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+QString DialogPrompts::openFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+std::optional<QString> DialogPrompts::askText(QWidget *parent, const QString &title, const QString &label,
+                                              const QString &initial)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    for (QLabel *l : dialog.findChildren<QLabel *>())
+        PlainText::keep(l);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }
