@@ -200,6 +200,12 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
         return result;
     }
     result.name = name.value_or(manifest->name);
+    // An export names its folder, never a path: a separator in the manifest's name would put the import
+    // inside another configuration's folder, out of sight of the Open dialog. Only a name chosen here may.
+    if (!name && (result.name.contains(QLatin1Char('/')) || result.name.contains(QLatin1Char('\\')))) {
+        result.nameFailure = 105;
+        return result;
+    }
     if (!QFileInfo(projectsFolder).isDir()) {
         result.error = QStringLiteral("The folder \"%1\" does not exist").arg(shown(projectsFolder));
         return result;

@@ -47,7 +47,8 @@ struct ImportResult {
     bool ok() const { return nameFailure == 0 && error.isEmpty(); }
 };
 
-// Unpacks the archive into projectsFolder/name, name defaulting to the manifest's. Every entry is checked
+// Unpacks the archive into projectsFolder/name, name defaulting to the manifest's (which must then be one
+// folder name, without a separator). Every entry is checked
 // before anything is written; the files land in a temporary folder beside the target, which is renamed
 // into place only when all of them were written. An existing configuration is never touched, and a
 // failure leaves nothing behind.

@@ -151,6 +151,13 @@ void TestConfigArchive::manifestNamesTheConfiguration()
     QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("../../Evil")).ok());
     QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
     QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
+    // Nor does a manifest's name put the import inside an existing configuration's folder.
+    for (const QString &nested : {QStringLiteral("Halle Nord/Sub"), QStringLiteral("Halle Nord\\Sub")}) {
+        QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor(nested)).ok());
+        const auto before = tree(projects);
+        QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
+        QCOMPARE(tree(projects), before);
+    }
 
     // A configuration exported before its image was built still gets its bin folder.
     QVERIFY(QDir(conf + "/bin").removeRecursively());
