@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <quazip.h>
@@ -72,6 +73,7 @@ Result<QStringList> collect(const QString &configFolder)
             QStringLiteral("The configuration folder \"%1\" does not exist").arg(shown(configFolder)));
     const QDir base(top.absoluteFilePath());
     QStringList entries;
+    QSet<QString> seen;
     qint64 total = 0;
     QDirIterator it(base.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
@@ -84,6 +86,20 @@ Result<QStringList> collect(const QString &configFolder)
             return Result<QStringList>::failure(
                 QStringLiteral("\"%1\" is not a plain file or folder; the configuration is not exported")
                     .arg(shown(info.filePath())));
+        // What the import would refuse is refused here: such an archive could never be imported.
+        const QString name = relative + (info.isDir() ? QStringLiteral("/") : QString());
+        bool folder = false;
+        if (!ArchiveEntries::relativePath(QString::fromLatin1(FilesPrefix) + name, &folder))
+            return Result<QStringList>::failure(
+                QStringLiteral("\"%1\" has a name that a configuration archive cannot hold; the configuration is "
+                               "not exported")
+                    .arg(shown(info.filePath())));
+        if (seen.contains(name.toLower()))
+            return Result<QStringList>::failure(
+                QStringLiteral("\"%1\" differs from another name of the folder only in letter case; the "
+                               "configuration is not exported")
+                    .arg(shown(info.filePath())));
+        seen.insert(name.toLower());
         if (info.isDir()) {
             entries << relative + QLatin1Char('/');
         } else {

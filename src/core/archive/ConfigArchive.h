@@ -30,7 +30,8 @@ struct Manifest {
 
 // The archive's bytes: the manifest, then every file and folder of configFolder (sorted, so the same
 // folder gives the same entries). Fails for a folder holding a symbolic link or anything that is not a
-// plain file or folder, and for one beyond the limits above (it could not be imported again).
+// plain file or folder, for names the import refuses (a backslash, a colon, two names equal but for case),
+// and for one beyond the limits above: it could not be imported again.
 Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &manifest);
 
 // archiveBytes written to zipPath, replacing any file there; a failure leaves no file.

@@ -295,6 +295,16 @@ void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
     QVERIFY(!over.ok());
     QCOMPARE(TestSupport::readAll(conf + "/ParGen.xml"), parGen);
 
+    // A folder the import would refuse is not exported either: the archive would be of no use.
+    for (const QString &name : {QStringLiteral("Halle 3: Notizen.txt"), QStringLiteral("a\\b.txt"), QStringLiteral("PARGEN.XML")}) {
+        QVERIFY(TestSupport::writeFile(conf + "/" + name, "x"));
+        const Status refused = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+        QVERIFY2(!refused.ok(), qPrintable(name));
+        QVERIFY2(refused.error().contains(name), qPrintable(refused.error()));
+        QVERIFY(!QFileInfo::exists(zip));
+        QVERIFY(QFile::remove(conf + "/" + name));
+    }
+
     const Status missing = ConfigArchive::exportConfiguration(dir->filePath("nowhere"), zip, manifestFor("x"));
     QVERIFY(!missing.ok());
     QVERIFY(!QFileInfo::exists(zip));
