@@ -45,6 +45,17 @@ def own_texts():
         560: "The Name of Station is longer than 15 characters.",
         561: "The Name of Station has the form of an IP address (n.n.n.n).",
         562: "The Name of Station begins with port-xyz or port-xyz-abcde, which PROFINET reserves.",
+        # Update dialog: the device search window (809-813, 829-831 are reserved for it). Entry 829 holds
+        # the column headings, separated by "|".
+        809: "Search Devices in the Network",
+        810: "Network Interface",
+        811: "Search",
+        812: "Blink",
+        813: "Use",
+        829: "Name of Station|IP Address|Subnet Mask|MAC Address|Vendor ID|Device ID|GX30517",
+        830: "Searching needs permission to send raw network frames: on Linux run "
+             "sudo setcap cap_net_raw+ep on the program file, on Windows install Npcap.",
+        831: "The device refused the Signal request.",
     }
 
 

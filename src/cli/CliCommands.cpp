@@ -11,6 +11,7 @@ const Entry commands[] = {
     {"image", "image CONFIG_DIR [-o FILE]", image},
     {"output-bytes", "output-bytes CONFIG_DIR [--dali2]", outputBytes},
     {"gsdml", "gsdml CONFIG_DIR -o FILE", gsdml},
+    {"discover", "discover [--interface IF] [--timeout MS] [--json]", discover},
 };
 
 int usage()

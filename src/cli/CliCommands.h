@@ -23,5 +23,6 @@ int langTemplate(const QStringList &args);
 int image(const QStringList &args);
 int outputBytes(const QStringList &args);
 int gsdml(const QStringList &args);
+int discover(const QStringList &args);
 
 }

@@ -132,6 +132,23 @@ void run(const Dali2Rules &tables, const QLocale &locale, const std::function<bo
 
 }
 
+Dali2Rules withoutLeadingBlanksOfNumbers(Dali2Rules tables)
+{
+    const auto strip = [](QString &text) {
+        qsizetype n = 0;
+        while (n < text.size() && text.at(n).unicode() <= 0x20)
+            ++n;
+        text.remove(0, n);
+    };
+    for (FunctionRule &f : tables.functions)
+        strip(f.Next_Function);
+    for (SetAccessRule &s : tables.setAccess) {
+        for (QString *cell : {&s.ChannelNumber, &s.Instance, &s.Command, &s.TimeSend, &s.TimeOut, &s.Position})
+            strip(*cell);
+    }
+    return tables;
+}
+
 int functionRuleCount(const QList<FunctionRule> &functions)
 {
     int n = 0;

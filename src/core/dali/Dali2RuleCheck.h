@@ -46,6 +46,11 @@ RuleFailure Controllo_dati(const Dali2Rules &tables, const QLocale &locale = QLo
 // is what Controllo_dati answers. Empty when the check passes.
 QList<RuleFailure> allFailures(const Dali2Rules &tables, const QLocale &locale = QLocale::system());
 
+// The tables with the leading blanks of every number cell removed: the check accepts " 5", the image
+// builder reads only the bare number, so the window saves what the device will read as the check passed
+// it. Function's number and every other cell stay as typed.
+Dali2Rules withoutLeadingBlanksOfNumbers(Dali2Rules tables);
+
 // A message text with each %d replaced by the next number (by nothing once they run out).
 QString formatNumbers(const QString &format, const QList<int> &numbers);
 inline QString messageText(const QString &format, const RuleFailure &failure)

@@ -294,7 +294,7 @@ QByteArray compose(const GsdmlValues &values)
     profileHeader(w);
 
     w.open("<ProfileBody>");
-    w.open(QByteArray(R"(<DeviceIdentity VendorID=")") + ProductSettings::VendorId + R"(" DeviceID="0x0171">)");
+    w.open(QByteArray(R"(<DeviceIdentity VendorID=")") + ProductSettings::VendorId + R"(" DeviceID=")" + DeviceId + R"(">)");
     w.line(R"(<InfoText TextId="IDT_INFO_Device"/>)");
     w.line(R"(<VendorName Value="Tarvik"/>)");
     w.close("</DeviceIdentity>");

@@ -13,6 +13,9 @@ struct GsdmlValues {
 // a UTF-8 byte-order mark in front of the declaration.
 namespace GsdmlDocument {
 
+// The device identifier the file declares; the same number the gateway reports on the network.
+inline constexpr const char *DeviceId = "0x0171";
+
 QByteArray compose(const GsdmlValues &values);
 
 // An attribute value as it stands between double quotes. The characters XML reserves become entities,

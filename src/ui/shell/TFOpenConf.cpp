@@ -2,6 +2,7 @@
 
 #include "core/shell/Globals.h"
 #include "core/shell/Workspace.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
@@ -21,6 +22,7 @@ TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent)
     m_title = new TitlePanel(globals.softwareCode, this);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    PlainText::keep(Label1);
     Label1->move(16, 70);
 
     ListBox1 = new QListWidget(this);
@@ -48,11 +50,11 @@ void TFOpenConf::Set_Lang()
     m_title->setDescription(m_globals.str(201));
     Label1->setText(m_globals.str(202));
     Label1->adjustSize();
-    ListBox1->setToolTip(m_globals.str(205));
+    PlainText::setHint(ListBox1, m_globals.str(205));
     Btn_OK->setText(m_globals.str(203));
-    Btn_OK->setToolTip(m_globals.str(206));
+    PlainText::setHint(Btn_OK, m_globals.str(206));
     Btn_Cancel->setText(m_globals.str(204));
-    Btn_Cancel->setToolTip(m_globals.str(207));
+    PlainText::setHint(Btn_Cancel, m_globals.str(207));
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent *event)

@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class TFDeviceSearch;
 class TitlePanel;
 struct Globals;
 
@@ -55,6 +56,9 @@ public:
 
     void Btn_UpdateClick();
     void update_ComPort();
+    // Opens the device search; its Use puts the found address into the address fields.
+    void Btn_SearchClick();
+    TFDeviceSearch *deviceSearch() const { return m_deviceSearch; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -93,6 +97,8 @@ private:
     QWidget *P_Button = nullptr;
     QLabel *L_IP_Address = nullptr;
     QLineEdit *E_IP[4] = {};
+    QPushButton *Btn_Search = nullptr;
+    TFDeviceSearch *m_deviceSearch = nullptr;
     QLabel *L_Update_Option = nullptr;
     QComboBox *CB_Update_Options = nullptr;
     QCheckBox *CB_Update_Option_Read_Back = nullptr;

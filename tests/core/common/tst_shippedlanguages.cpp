@@ -46,14 +46,12 @@ private slots:
         table.Build_English_Table();
         table.applyLanguageText(*text);
 
-        // Entries the device-search panel will fill in English later; they stay English until translated.
-        const QSet<int> reserved{809, 810, 811, 812, 813, 829, 830, 831};
         const QSet<int> same = sameAsEnglish(language);
         static const QRegularExpression quoted(QStringLiteral("\"[^\"]*\""));
         for (int n = 0; n < StringTable::StringTableSize; ++n) {
             const QString english = StringTable::englishText(n);
             const QString translated = table.at(n);
-            if (english == QLatin1String(" ") || reserved.contains(n)) {
+            if (english == QLatin1String(" ")) {
                 QCOMPARE(translated, english);
                 continue;
             }
@@ -64,6 +62,8 @@ private slots:
             QVERIFY2(translated.count(QLatin1String("%d")) == english.count(QLatin1String("%d")), where.constData());
             // The DALI map's heading line keeps one field per column.
             QVERIFY2(translated.count(u';') == english.count(u';'), where.constData());
+            // So do the device list's column headings, one text split at "|".
+            QVERIFY2(translated.count(u'|') == english.count(u'|'), where.constData());
             // Blanks at either end join the text to what follows or precedes it.
             QVERIFY2(english.startsWith(u' ') == translated.startsWith(u' '), where.constData());
             QVERIFY2(english.endsWith(u' ') == translated.endsWith(u' '), where.constData());

@@ -68,6 +68,7 @@ private slots:
     void separatorOfTheLocale();
     void everyFailure();
     void messagesWithTheirNumbers();
+    void numbersSavedAsTheImageReadsThem();
 };
 
 void TestDali2RuleCheck::firstFailure_data()
@@ -213,6 +214,37 @@ void TestDali2RuleCheck::messagesWithTheirNumbers()
     QCOMPARE(Dali2RuleCheck::messageText(strings.at(position.message), position),
              QStringLiteral("Set Access - Error Row 2!! Position Must be Between 0 and 1440"));
     QCOMPARE(Dali2RuleCheck::formatNumbers(QStringLiteral("%d of %d, %d"), {7}), QStringLiteral("7 of , "));
+}
+
+void TestDali2RuleCheck::numbersSavedAsTheImageReadsThem()
+{
+    // The check passes leading blanks; the image reads " 5" as no number, so the saved text loses them.
+    const Dali2Rules typed = edited({"F1.Next_Function= 2", "S1.ChannelNumber= 5", "S1.Instance=\t1", "S1.Command=  7",
+                                     "S1.TimeSend= 10", "S1.TimeOut= 20", "S1.Position= 3", "S1.Mnemonic= btn",
+                                     "S1.Function=1 - on"});
+    QVERIFY(Dali2RuleCheck::Controllo_dati(typed, QLocale::c()).passed());
+    const Dali2Rules saved = Dali2RuleCheck::withoutLeadingBlanksOfNumbers(typed);
+    QCOMPARE(saved.functions[0].Next_Function, QStringLiteral("2"));
+    const SetAccessRule &s = saved.setAccess[0];
+    QCOMPARE(QStringList({s.ChannelNumber, s.Instance, s.Command, s.TimeSend, s.TimeOut, s.Position}),
+             QStringList({"5", "1", "7", "10", "20", "3"}));
+    // Texts that are not numbers keep their blanks.
+    QCOMPARE(s.Mnemonic, QStringLiteral(" btn"));
+    QCOMPARE(s.Function, QStringLiteral("1 - on"));
+    QCOMPARE(saved.setAccess[1], typed.setAccess[1]);
+    QVERIFY(Dali2RuleCheck::Controllo_dati(saved, QLocale::c()).passed());
+
+    // What the device gets: the saved file compiles to the numbers the user typed.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("DALI2_Access.xml");
+    QVERIFY(Dali2Access::write(path, saved).ok());
+    const Result<Dali2ImageRules> image = Dali2Access::readForImage(path);
+    QVERIFY(image.ok());
+    const SetAccessCodes &codes = image->setAccess.first();
+    QCOMPARE(codes.channelNumber, quint8(5));
+    QCOMPARE(codes.command, quint8(7));
+    QCOMPARE(codes.position, quint16(3));
+    QCOMPARE(image->functions.first().nextFunction, quint8(2));
 }
 
 QTEST_GUILESS_MAIN(TestDali2RuleCheck)

@@ -57,6 +57,7 @@ private slots:
     void checkMessages();
     void okWritesBothFilesAndRoundTrips();
     void writeFailuresKeepTheWindowOpen();
+    void numbersAreSavedAsTheImageReadsThem();
 };
 
 void TestDaliAccessRules::init()
@@ -177,6 +178,11 @@ void TestDaliAccessRules::enterAndHeadingDoubleClickFollowTheOptions()
     const QPoint heading(header->sectionViewportPosition(SaMnemonic) + 20, header->height() / 2);
     d.g.doubleClickAutoSize = false;
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, heading);
+    QCOMPARE(asg->columnWidth(SaMnemonic), 130);
+    // Nor on the border of the heading, where the view would fit the column by itself.
+    const QPoint border(header->sectionViewportPosition(SaMnemonic) + header->sectionSize(SaMnemonic) - 1,
+                        header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, border);
     QCOMPARE(asg->columnWidth(SaMnemonic), 130);
     d.g.doubleClickAutoSize = true;
     QTest::mouseDClick(asg->viewport(), Qt::LeftButton, {}, asg->visualRect(d.at(asg, 3, SaMnemonic)).center());
@@ -477,6 +483,29 @@ void TestDaliAccessRules::writeFailuresKeepTheWindowOpen()
     QVERIFY(w.isVisible());
     QVERIFY(TestSupport::readAll(d.g.daliAccessPath).contains("<DALI_ID_DEVICE_63>1<"));
     QCOMPARE(w.setAccessModel()->text(1, SaMnemonic), QStringLiteral("m"));
+}
+
+void TestDaliAccessRules::numbersAreSavedAsTheImageReadsThem()
+{
+    // The check lets " 5" through; the saved rule holds the bare number, which is what the image reads.
+    DaliWindowDriver d;
+    TFDALI_Access w(d.g, d.prompts);
+    w.show();
+    d.page(&w, TFDALI_Access::SetAccessPage);
+    auto *asg = d.find<GridView>(&w, "ASG");
+    d.pick(asg, 1, SaDevSen, "Device");
+    d.pick(asg, 1, SaType, "Led Lamp");
+    const char *texts[] = {" 5", " 1", " 7", " 10", " 20"};
+    for (int c = 4; c <= 8; ++c)
+        d.type(asg, 1, c, QLatin1String(texts[c - 4]));
+    d.type(asg, 1, SaPosition, " 3");
+    d.type(asg, 1, SaMnemonic, " lamp");
+    d.click(&w, "Btn_OK");
+    QCOMPARE(d.prompts.shown.size(), 0);
+    const QByteArray dali2 = TestSupport::readAll(d.g.dali2AccessPath);
+    QVERIFY2(dali2.contains(R"(ChannelNumber="5" Instance="1" Command="7" TimeSend="10" TimeOut="20" Function="" )"
+                            R"(Position="3" NumBytes="" Mnemonic=" lamp")"),
+             dali2.constData());
 }
 
 QTEST_MAIN(TestDaliAccessRules)

@@ -1,0 +1,90 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+// PROFINET DCP (Discovery and basic Configuration Protocol) frames over raw Ethernet: the requests we
+// send and the one pure parser of what comes back. Nothing that arrives on the wire is trusted: a frame
+// that is cut short, too long or inconsistent in any length is dropped whole.
+
+using MacAddress = std::array<quint8, 6>;
+
+namespace Dcp {
+
+inline constexpr quint16 EtherType = 0x8892;
+inline constexpr quint16 VlanEtherType = 0x8100;
+inline constexpr MacAddress IdentifyMulticast = {0x01, 0x0E, 0xCF, 0x00, 0x00, 0x00};
+
+inline constexpr quint16 FrameIdGetSet = 0xFEFD;
+inline constexpr quint16 FrameIdIdentifyRequest = 0xFEFE;
+inline constexpr quint16 FrameIdIdentifyResponse = 0xFEFF;
+
+inline constexpr quint8 ServiceSet = 0x04;
+inline constexpr quint8 ServiceIdentify = 0x05;
+inline constexpr quint8 ServiceRequest = 0x00;
+inline constexpr quint8 ServiceResponseSuccess = 0x01;
+
+// The longest frame a device may send: an Ethernet frame with a VLAN tag, without the checksum.
+inline constexpr int MaxFrameSize = 1518;
+// Ethernet's shortest frame without the checksum; requests are padded to it.
+inline constexpr int MinFrameSize = 60;
+// Name of station and type of station are at most 240 characters.
+inline constexpr int MaxStationText = 240;
+// The response delay factor counts 10 ms steps; the protocol allows 1 to 0x1900.
+inline constexpr int MaxResponseDelayFactor = 0x1900;
+
+// One device as its Identify response describes it. Blocks the device did not send stay unset.
+struct Device {
+    MacAddress mac {};
+    QString nameOfStation;
+    QString typeOfStation;
+    bool hasIp = false;
+    quint32 ip = 0; // host byte order
+    quint32 mask = 0;
+    quint32 gateway = 0;
+    bool hasDeviceId = false;
+    quint16 vendorId = 0;
+    quint16 deviceId = 0;
+    bool hasRole = false;
+    quint8 role = 0;
+
+    bool operator==(const Device &) const = default;
+};
+
+// The Identify All request to the DCP multicast address. responseDelayFactor: the devices spread their
+// answers over this many 10 ms steps (clamped to 1..0x1900).
+QByteArray identifyAllRequest(const MacAddress &source, quint32 xid, int responseDelayFactor);
+
+// The Set request with the Control/Signal block: the device flashes its signal LED.
+QByteArray signalRequest(const MacAddress &source, const MacAddress &device, quint32 xid);
+
+enum class Verdict {
+    Accepted,  // a well-formed answer to our request
+    Unrelated, // other traffic (another protocol, service or transaction): not for us, ignored
+    Malformed, // claims to answer us but breaks the frame rules: dropped
+};
+
+struct IdentifyReply {
+    Verdict verdict = Verdict::Unrelated;
+    Device device;
+};
+
+// A frame as captured (destination, source, optional 802.1Q tag, EtherType, DCP). Accepted only when
+// it is an Identify response to `ourMac` with the given transaction id.
+IdentifyReply parseIdentifyResponse(const QByteArray &frame, const MacAddress &ourMac, quint32 xid);
+
+struct SetReply {
+    Verdict verdict = Verdict::Unrelated;
+    quint8 blockError = 0; // 0: the device carried out the request
+};
+
+// The answer of `device` to our Set request with the given transaction id.
+SetReply parseSetResponse(const QByteArray &frame, const MacAddress &ourMac, const MacAddress &device, quint32 xid);
+
+QString macText(const MacAddress &mac); // "00:1b:1e:00:00:01"
+std::optional<MacAddress> parseMac(const QString &text);
+QString ipText(quint32 address); // dotted decimal of a host-order address
+
+}

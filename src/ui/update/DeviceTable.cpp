@@ -1,0 +1,65 @@
+#include "ui/update/DeviceTable.h"
+
+#include "core/discovery/GatewayIdentity.h"
+#include "ui/common/UiStyle.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
+
+namespace DeviceTable {
+
+namespace {
+
+QTableWidgetItem *cell(const QString &text)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    return item;
+}
+
+}
+
+QTableWidget *create(QWidget *parent)
+{
+    auto *table = new QTableWidget(0, ColumnCount, parent);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setMinimumSectionSize(40);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int widths[] = {128, 100, 100, 122, 70, 70};
+    for (int c = 0; c < GatewayColumn; ++c)
+        table->setColumnWidth(c, widths[c]);
+    return table;
+}
+
+void fill(QTableWidget *table, const QList<Dcp::Device> &devices)
+{
+    table->clearContents();
+    table->setRowCount(int(devices.size()));
+    QFont bold = table->font();
+    bold.setBold(true);
+    const QString none;
+    for (int r = 0; r < devices.size(); ++r) {
+        const Dcp::Device &d = devices[r];
+        const bool ours = GatewayIdentity::isGateway(d);
+        table->setItem(r, NameColumn, cell(d.nameOfStation));
+        table->setItem(r, IpColumn, cell(d.hasIp ? Dcp::ipText(d.ip) : none));
+        table->setItem(r, MaskColumn, cell(d.hasIp ? Dcp::ipText(d.mask) : none));
+        table->setItem(r, MacColumn, cell(Dcp::macText(d.mac)));
+        table->setItem(r, VendorColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.vendorId) : none));
+        table->setItem(r, DeviceColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.deviceId) : none));
+        QTableWidgetItem *mark = cell(QString());
+        mark->setData(Qt::UserRole, ours);
+        if (ours)
+            mark->setIcon(UiStyle::icon(UiStyle::Glyph::Ok, 16));
+        table->setItem(r, GatewayColumn, mark);
+        if (ours)
+            for (int c = 0; c < ColumnCount; ++c)
+                table->item(r, c)->setFont(bold);
+    }
+}
+
+}

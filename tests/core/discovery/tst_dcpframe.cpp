@@ -1,0 +1,279 @@
+#include "core/discovery/DcpFrame.h"
+#include "core/discovery/GatewayIdentity.h"
+
+#include <QTest>
+
+// Frames are written out byte by byte here, apart from the code under test, so that a fault in the
+// layout cannot hide behind a builder that shares it.
+namespace {
+
+const MacAddress Ours = {0x02, 0x00, 0x00, 0x00, 0x00, 0x01};
+const MacAddress Gateway = {0x00, 0x1b, 0x1e, 0x30, 0x51, 0x07};
+constexpr quint32 Xid = 0x12345678;
+
+QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text).replace(' ', ""));
+}
+
+QByteArray mac(const MacAddress &m)
+{
+    return QByteArray(reinterpret_cast<const char *>(m.data()), 6);
+}
+
+QByteArray u16(int v)
+{
+    QByteArray b(2, '\0');
+    b[0] = char(v >> 8);
+    b[1] = char(v);
+    return b;
+}
+
+QByteArray block(int option, int sub, const QByteArray &value)
+{
+    QByteArray b;
+    b += char(option);
+    b += char(sub);
+    b += u16(int(value.size()));
+    b += value;
+    if (value.size() & 1)
+        b += '\0';
+    return b;
+}
+
+QByteArray nameBlock(const QByteArray &name) { return block(2, 2, hex("0000") + name); }
+QByteArray ipBlock() { return block(1, 2, hex("0001 c0a802cd ffffff00 c0a80201")); }
+QByteArray idBlock() { return block(2, 3, hex("0000 01a7 0171")); }
+QByteArray roleBlock() { return block(2, 4, hex("0000 0100")); }
+QByteArray typeBlock() { return block(2, 1, hex("0000") + "GX30517"); }
+
+struct Frame {
+    QByteArray dst = mac(Ours);
+    QByteArray src = mac(Gateway);
+    QByteArray vlan;
+    int etherType = 0x8892;
+    int frameId = 0xFEFF;
+    int service = 0x05;
+    int serviceType = 0x01;
+    quint32 xid = Xid;
+    QByteArray blocks;
+    int dataLengthDelta = 0;
+    int padTo = 60;
+
+    QByteArray bytes() const
+    {
+        QByteArray f = dst + src + vlan + u16(etherType) + u16(frameId);
+        f += char(service);
+        f += char(serviceType);
+        f += u16(int(xid >> 16)) + u16(int(xid & 0xFFFF));
+        f += u16(0);
+        f += u16(int(blocks.size()) + dataLengthDelta);
+        f += blocks;
+        if (f.size() < padTo)
+            f += QByteArray(padTo - f.size(), '\0');
+        return f;
+    }
+};
+
+Frame gatewayReply()
+{
+    Frame f;
+    f.blocks = ipBlock() + typeBlock() + nameBlock("dali-gw-1") + idBlock() + roleBlock();
+    return f;
+}
+
+}
+
+Q_DECLARE_METATYPE(Dcp::Verdict)
+
+class TestDcpFrame : public QObject {
+    Q_OBJECT
+
+private slots:
+    void requestsAreTheExactBytes()
+    {
+        QCOMPARE(Dcp::identifyAllRequest(Ours, Xid, 100).toHex(' '),
+                 (hex("010ecf000000 020000000001 8892 fefe 05 00 12345678 0064 0004 ffff0000")
+                  + QByteArray(60 - 30, '\0'))
+                     .toHex(' '));
+        // The factor is kept within what the protocol allows.
+        QCOMPARE(Dcp::identifyAllRequest(Ours, Xid, 0).mid(22, 2), hex("0001"));
+        QCOMPARE(Dcp::identifyAllRequest(Ours, Xid, 100000).mid(22, 2), hex("1900"));
+        QCOMPARE(Dcp::signalRequest(Ours, Gateway, Xid).toHex(' '),
+                 (hex("001b1e305107 020000000001 8892 fefd 04 00 12345678 0000 0008 0503 0004 0000 0100")
+                  + QByteArray(60 - 34, '\0'))
+                     .toHex(' '));
+    }
+
+    void identifyResponse_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<Dcp::Verdict>("verdict");
+        using V = Dcp::Verdict;
+
+        QTest::newRow("gateway, every block") << gatewayReply().bytes() << V::Accepted;
+        Frame f = gatewayReply();
+        f.vlan = hex("8100 c000");
+        QTest::newRow("priority-tagged") << f.bytes() << V::Accepted;
+        f = gatewayReply();
+        f.blocks = block(2, 5, hex("0000 0202 0203")) + nameBlock("odd") + ipBlock() + block(0x81, 1, hex("0000 99"));
+        QTest::newRow("unknown blocks skipped, odd name padded") << f.bytes() << V::Accepted;
+        f.blocks = ipBlock() + nameBlock("odd").chopped(1);
+        QTest::newRow("last odd block without padding") << f.bytes() << V::Accepted;
+        f.blocks.clear();
+        QTest::newRow("no blocks at all") << f.bytes() << V::Accepted;
+        f.blocks = nameBlock(QByteArray(240, 'a'));
+        f.padTo = 0;
+        QTest::newRow("name of 240 characters") << f.bytes() << V::Accepted;
+
+        f = gatewayReply();
+        f.etherType = 0x0800;
+        QTest::newRow("other EtherType") << f.bytes() << V::Unrelated;
+        f = gatewayReply();
+        f.frameId = 0xFEFE;
+        QTest::newRow("an Identify request") << f.bytes() << V::Unrelated;
+        f = gatewayReply();
+        f.xid = Xid + 1;
+        QTest::newRow("other transaction") << f.bytes() << V::Unrelated;
+        f = gatewayReply();
+        f.dst = hex("020000000099");
+        QTest::newRow("for somebody else") << f.bytes() << V::Unrelated;
+        f = gatewayReply();
+        f.serviceType = 0x05;
+        QTest::newRow("request not supported") << f.bytes() << V::Unrelated;
+        QTest::newRow("shorter than an Ethernet header") << hex("020000000001 001b1e") << V::Unrelated;
+
+        f = gatewayReply();
+        f.padTo = 0;
+        QTest::newRow("cut inside the DCP header") << f.bytes().left(14 + 8) << V::Malformed;
+        QTest::newRow("cut inside the blocks") << f.bytes().chopped(3) << V::Malformed;
+        f.dataLengthDelta = 1;
+        QTest::newRow("data length past the frame") << f.bytes() << V::Malformed;
+        f = gatewayReply();
+        f.blocks = nameBlock("gw") + hex("0202 00ff 0000 6777");
+        QTest::newRow("block length past the data") << f.bytes() << V::Malformed;
+        f.blocks = nameBlock("gw") + hex("0202 00");
+        QTest::newRow("block header cut short") << f.bytes() << V::Malformed;
+        f.blocks = block(2, 3, hex("00"));
+        QTest::newRow("block shorter than its block info") << f.bytes() << V::Malformed;
+        f.blocks = block(1, 2, hex("0001 c0a802cd ffffff00"));
+        QTest::newRow("IP block without gateway") << f.bytes() << V::Malformed;
+        f.blocks = block(2, 3, hex("0000 01a7 0171 00"));
+        QTest::newRow("device id block too long") << f.bytes() << V::Malformed;
+        f.blocks = block(2, 4, hex("0000 01"));
+        QTest::newRow("role block too short") << f.bytes() << V::Malformed;
+        f.blocks = nameBlock(QByteArray("gw\nx"));
+        QTest::newRow("control character in the name") << f.bytes() << V::Malformed;
+        f.blocks = block(2, 1, hex("0000 c3a4"));
+        QTest::newRow("non-ASCII type of station") << f.bytes() << V::Malformed;
+        f.blocks = nameBlock(QByteArray(241, 'a'));
+        QTest::newRow("name of 241 characters") << f.bytes() << V::Malformed;
+        f.blocks = nameBlock("one") + nameBlock("two");
+        QTest::newRow("two names") << f.bytes() << V::Malformed;
+        f.blocks = ipBlock() + ipBlock();
+        QTest::newRow("two IP blocks") << f.bytes() << V::Malformed;
+        f = gatewayReply();
+        f.padTo = 1519;
+        QTest::newRow("longer than an Ethernet frame") << f.bytes() << V::Malformed;
+        f.padTo = 1518;
+        QTest::newRow("as long as an Ethernet frame may be") << f.bytes() << V::Accepted;
+        f = gatewayReply();
+        f.src = hex("030000000001");
+        QTest::newRow("sent from a group address") << f.bytes() << V::Malformed;
+    }
+
+    void identifyResponse()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(Dcp::Verdict, verdict);
+        const Dcp::IdentifyReply reply = Dcp::parseIdentifyResponse(frame, Ours, Xid);
+        QCOMPARE(reply.verdict, verdict);
+        if (verdict != Dcp::Verdict::Accepted)
+            QCOMPARE(reply.device, Dcp::Device());
+        else
+            QCOMPARE(reply.device.mac, Gateway);
+    }
+
+    void identifyResponseFields()
+    {
+        const Dcp::IdentifyReply reply = Dcp::parseIdentifyResponse(gatewayReply().bytes(), Ours, Xid);
+        QCOMPARE(reply.verdict, Dcp::Verdict::Accepted);
+        const Dcp::Device &d = reply.device;
+        QCOMPARE(Dcp::macText(d.mac), QStringLiteral("00:1b:1e:30:51:07"));
+        QCOMPARE(d.nameOfStation, QStringLiteral("dali-gw-1"));
+        QCOMPARE(d.typeOfStation, QStringLiteral("GX30517"));
+        QVERIFY(d.hasIp);
+        QCOMPARE(Dcp::ipText(d.ip), QStringLiteral("192.168.2.205"));
+        QCOMPARE(Dcp::ipText(d.mask), QStringLiteral("255.255.255.0"));
+        QCOMPARE(Dcp::ipText(d.gateway), QStringLiteral("192.168.2.1"));
+        QVERIFY(d.hasDeviceId);
+        QCOMPARE(d.vendorId, quint16(0x01A7));
+        QCOMPARE(d.deviceId, quint16(0x0171));
+        QVERIFY(d.hasRole);
+        QCOMPARE(d.role, quint8(1));
+        QVERIFY(GatewayIdentity::isGateway(d));
+
+        Frame other = gatewayReply();
+        other.blocks = nameBlock("plc") + block(2, 3, hex("0000 002a 0171"));
+        const Dcp::Device plc = Dcp::parseIdentifyResponse(other.bytes(), Ours, Xid).device;
+        QCOMPARE(plc.nameOfStation, QStringLiteral("plc"));
+        QVERIFY(!plc.hasIp);
+        QVERIFY(!plc.hasRole);
+        QVERIFY(!GatewayIdentity::isGateway(plc));
+        other.blocks = nameBlock("gw");
+        QVERIFY(!GatewayIdentity::isGateway(Dcp::parseIdentifyResponse(other.bytes(), Ours, Xid).device));
+    }
+
+    void setResponse_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<Dcp::Verdict>("verdict");
+        QTest::addColumn<int>("blockError");
+        using V = Dcp::Verdict;
+        Frame f;
+        f.frameId = 0xFEFD;
+        f.service = 0x04;
+        f.blocks = block(5, 4, hex("0503 00"));
+        QTest::newRow("done") << f.bytes() << V::Accepted << 0;
+        f.blocks = block(5, 4, hex("0503 03"));
+        QTest::newRow("refused by the device") << f.bytes() << V::Accepted << 3;
+        f.blocks.clear();
+        f.serviceType = 0x05;
+        QTest::newRow("service not supported") << f.bytes() << V::Accepted << 1;
+        f.serviceType = 0x01;
+        QTest::newRow("no response block") << f.bytes() << V::Malformed << 0;
+        f.blocks = block(5, 4, hex("0503"));
+        QTest::newRow("response block too short") << f.bytes() << V::Malformed << 0;
+        f.blocks = block(5, 4, hex("0503 00"));
+        f.src = hex("001b1e305108");
+        QTest::newRow("from another device") << f.bytes() << V::Unrelated << 0;
+        f.src = mac(Gateway);
+        f.xid = 1;
+        QTest::newRow("other transaction") << f.bytes() << V::Unrelated << 0;
+        f.xid = Xid;
+        f.frameId = 0xFEFF;
+        QTest::newRow("an Identify response") << f.bytes() << V::Unrelated << 0;
+    }
+
+    void setResponse()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(Dcp::Verdict, verdict);
+        QFETCH(int, blockError);
+        const Dcp::SetReply reply = Dcp::parseSetResponse(frame, Ours, Gateway, Xid);
+        QCOMPARE(reply.verdict, verdict);
+        QCOMPARE(int(reply.blockError), blockError);
+    }
+
+    void addressTexts()
+    {
+        QCOMPARE(Dcp::parseMac(QStringLiteral("00:1b:1E:30:51:07")), std::optional<MacAddress>(Gateway));
+        QCOMPARE(Dcp::parseMac(QStringLiteral("00:1b:1e:30:51")), std::nullopt);
+        QCOMPARE(Dcp::parseMac(QStringLiteral("00:1b:1e:30:51:7")), std::nullopt);
+        QCOMPARE(Dcp::parseMac(QStringLiteral("00:1b:1e:30:51:zz")), std::nullopt);
+        QCOMPARE(GatewayIdentity::idText(0x1a7), QStringLiteral("0x01A7"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDcpFrame)
+#include "tst_dcpframe.moc"

@@ -1,0 +1,130 @@
+#include "core/common/StringTable.h"
+
+#include "DcpTestDevices.h"
+#include "DcpTestLink.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Children start in the calling thread's network namespace: the discovery side of the test link.
+Run run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    Run r;
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+        return r;
+    r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+Run cli(const QStringList &args)
+{
+    return run(qEnvironmentVariable("TESSORA_CLI"), QStringList {QStringLiteral("discover")} + args);
+}
+
+}
+
+class TestDiscoverCli : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DcpTestLink> m_net;
+
+private slots:
+    void initTestCase()
+    {
+        m_net = std::make_unique<DcpTestLink>();
+        QString why;
+        if (!m_net->create(why) || !m_net->enter(why))
+            QSKIP(qPrintable(QStringLiteral("no test network namespaces here, tessora-cli discover not tested: ") + why));
+        QVERIFY2(m_net->startResponder(DcpTestDevices::standard(), why), qPrintable(why));
+    }
+
+    void cleanupTestCase() { m_net.reset(); }
+
+    void jsonListsEveryDeviceWithItsFields()
+    {
+        const Run r = cli({"--interface", DcpTestLink::DiscoveryInterface, "--timeout", "200", "--json"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+        const QJsonObject doc = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(doc.value("interface").toString(), QLatin1String(DcpTestLink::DiscoveryInterface));
+        QCOMPARE(doc.value("dropped").toInt(), DcpTestDevices::MalformedCount);
+        const QJsonArray devices = doc.value("devices").toArray();
+        QStringList names;
+        for (const QJsonValue &d : devices)
+            names << d.toObject().value("nameOfStation").toString();
+        QCOMPARE(names, (QStringList {"", "dali-gw-1", "dali-gw-2", "dali-gw-3", "plc-1"}));
+        const QJsonObject gw1 {{"nameOfStation", "dali-gw-1"}, {"typeOfStation", "GX30517"},
+                               {"mac", DcpTestDevices::Gateway1Mac}, {"ip", "192.168.2.205"},
+                               {"mask", "255.255.255.0"}, {"gateway", "192.168.2.1"}, {"vendorId", "0x01A7"},
+                               {"deviceId", "0x0171"}, {"role", 1}, {"gx30517", true}};
+        QCOMPARE(devices[1].toObject(), gw1);
+        QCOMPARE(devices[0].toObject().value("ip").toString(), QStringLiteral("0.0.0.0"));
+        QCOMPARE(devices[0].toObject().value("gx30517").toBool(), true);
+        QCOMPARE(devices[4].toObject().value("vendorId").toString(), QStringLiteral("0x002A"));
+        QCOMPARE(devices[4].toObject().value("gx30517").toBool(), false);
+    }
+
+    void tableOnTheOnlyInterface()
+    {
+        const Run r = cli({"--timeout", "200"});
+        QCOMPARE(r.exitCode, 0);
+        const QList<QByteArray> lines = r.out.split('\n');
+        QCOMPARE(lines.value(0), QByteArray("Interface dcp-d: 5 devices"));
+        QCOMPARE(lines.value(1).simplified(), QByteArray("NAME OF STATION IP ADDRESS MASK MAC ADDRESS VENDOR DEVICE GX30517"));
+        QCOMPARE(lines.value(2).simplified(),
+                 QByteArray("- 0.0.0.0 0.0.0.0 00:1b:1e:30:51:00 0x01A7 0x0171 yes"));
+        QCOMPARE(lines.value(3).simplified(),
+                 QByteArray("dali-gw-1 192.168.2.205 255.255.255.0 00:1b:1e:30:51:01 0x01A7 0x0171 yes"));
+        QCOMPARE(lines.value(6).simplified(),
+                 QByteArray("plc-1 192.168.2.1 255.255.255.0 00:0e:8c:00:00:10 0x002A 0x0A01 no"));
+    }
+
+    void wrongArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("timeout too short") << QStringList {"--timeout", "5"};
+        QTest::newRow("timeout not a number") << QStringList {"--timeout", "1s"};
+        QTest::newRow("interface without name") << QStringList {"--interface"};
+        QTest::newRow("unknown option") << QStringList {"--all"};
+    }
+
+    void wrongArguments()
+    {
+        QFETCH(QStringList, args);
+        const Run r = cli(args);
+        QCOMPARE(r.exitCode, 2);
+        QVERIFY(r.out.isEmpty());
+        QVERIFY(r.err.startsWith("tessora-cli: "));
+    }
+
+    // An ordinary user, without CAP_NET_RAW: one sentence that says what to do, and a failure status.
+    void withoutPermissionSaysWhatToDo()
+    {
+        const Run r = run(QStringLiteral("setpriv"), {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                      qEnvironmentVariable("TESSORA_CLI"), "discover", "--timeout", "50"});
+        if (r.exitCode == -1)
+            QSKIP("setpriv is not available to run as another user");
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY(r.out.isEmpty());
+        QCOMPARE(QString::fromUtf8(r.err), QStringLiteral("tessora-cli: ") + StringTable::englishText(830) + "\n");
+        QVERIFY(r.err.contains("setcap cap_net_raw+ep"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDiscoverCli)
+#include "tst_discovercli.moc"

@@ -1,0 +1,48 @@
+#pragma once
+// The devices the DCP suites put on their test link: a gateway fresh from the factory (no name, no
+// address), three configured ones, a controller of another vendor (priority-tagged), and replies that
+// are broken in every way the discovery must survive.
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace DcpTestDevices {
+
+inline constexpr const char *FreshMac = "00:1b:1e:30:51:00";
+inline constexpr const char *Gateway1Mac = "00:1b:1e:30:51:01";
+inline constexpr const char *Gateway2Mac = "00:1b:1e:30:51:02";
+inline constexpr const char *ControllerMac = "00:0e:8c:00:00:10";
+inline constexpr const char *MuteMac = "00:1b:1e:30:51:03"; // does not answer Signal requests
+
+inline QJsonArray standard()
+{
+    const auto gateway = [](const char *mac, const char *name, const char *ip, const char *mask, const char *gw) {
+        return QJsonObject {{"mac", mac}, {"name", name}, {"type", "GX30517"}, {"ip", ip}, {"mask", mask},
+                            {"gateway", gw}, {"vendor", 0x01A7}, {"device", 0x0171}, {"role", 1}};
+    };
+    QJsonObject mute = gateway(MuteMac, "dali-gw-3", "192.168.2.207", "255.255.255.0", "192.168.2.1");
+    mute["fault"] = "silent-signal";
+    QJsonArray devices {
+        gateway(FreshMac, "", "0.0.0.0", "0.0.0.0", "0.0.0.0"),
+        gateway(Gateway2Mac, "dali-gw-2", "10.0.0.7", "255.0.0.0", "0.0.0.0"),
+        gateway(Gateway1Mac, "dali-gw-1", "192.168.2.205", "255.255.255.0", "192.168.2.1"),
+        mute,
+        QJsonObject {{"mac", ControllerMac}, {"name", "plc-1"}, {"type", "S7-1500"}, {"ip", "192.168.2.1"},
+                     {"mask", "255.255.255.0"}, {"gateway", "192.168.2.1"}, {"vendor", 0x002A},
+                     {"device", 0x0A01}, {"role", 2}, {"vlan", true}},
+    };
+    int n = 0;
+    for (const char *fault : {"truncated", "oversized", "block-overrun", "bad-name", "wrong-xid"}) {
+        QJsonObject bad = gateway("", "bad", "192.168.2.99", "255.255.255.0", "0.0.0.0");
+        bad["mac"] = QStringLiteral("02:00:00:00:0b:%1").arg(++n, 2, 10, QLatin1Char('0'));
+        bad["name"] = QStringLiteral("bad-%1").arg(QLatin1String(fault));
+        bad["fault"] = fault;
+        devices.append(bad);
+    }
+    return devices;
+}
+
+// Replies that claim to answer the search but break the frame rules (the one with another transaction
+// id is not counted: it answers somebody else).
+inline constexpr int MalformedCount = 4;
+
+}

@@ -1,0 +1,228 @@
+// A stand-in for PROFINET devices on a test link: answers DCP Identify requests and Signal requests on
+// one interface, as the devices of a JSON script would, some of them with deliberately broken frames.
+//   dcp_responder INTERFACE SCRIPT.json
+// Prints "READY" once it listens and "SIGNAL <mac>" for every Signal request to one of its devices.
+// Linux only: a packet socket, and frames written out here byte by byte, apart from the configurator's
+// own code.
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <thread>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstdio>
+#include <linux/if_packet.h>
+#include <net/ethernet.h>
+#include <net/if.h>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr quint16 DcpType = 0x8892;
+
+struct Device {
+    QByteArray mac;
+    QByteArray name;
+    QByteArray type;
+    bool hasIp = false;
+    quint32 ip = 0, mask = 0, gateway = 0;
+    int vendor = -1;
+    int device = -1;
+    int role = -1;
+    bool vlan = false;
+    QString fault; // "", "truncated", "oversized", "block-overrun", "bad-name", "wrong-xid", "silent-signal"
+};
+
+QByteArray u16(int v)
+{
+    QByteArray b(2, '\0');
+    b[0] = char(v >> 8);
+    b[1] = char(v);
+    return b;
+}
+
+QByteArray u32(quint32 v)
+{
+    return u16(int(v >> 16)) + u16(int(v & 0xFFFF));
+}
+
+QByteArray block(int option, int sub, const QByteArray &value)
+{
+    QByteArray b;
+    b += char(option);
+    b += char(sub);
+    b += u16(int(value.size()));
+    b += value;
+    if (value.size() & 1)
+        b += '\0';
+    return b;
+}
+
+quint32 ipv4(const QJsonValue &v)
+{
+    in_addr a {};
+    if (!v.isString() || inet_pton(AF_INET, v.toString().toLatin1().constData(), &a) != 1)
+        return 0;
+    return ntohl(a.s_addr);
+}
+
+QByteArray mac(const QString &text)
+{
+    return QByteArray::fromHex(text.toLatin1().replace(':', ""));
+}
+
+QByteArray ethernet(const QByteArray &to, const Device &d)
+{
+    QByteArray f = to + d.mac;
+    if (d.vlan)
+        f += QByteArray::fromHex("8100c000");
+    return f + u16(DcpType);
+}
+
+QByteArray identifyResponse(const Device &d, const QByteArray &to, quint32 xid)
+{
+    QByteArray blocks;
+    if (d.hasIp)
+        blocks += block(1, 2, u16(1) + u32(d.ip) + u32(d.mask) + u32(d.gateway));
+    if (!d.type.isNull())
+        blocks += block(2, 1, u16(0) + d.type);
+    if (!d.name.isNull())
+        blocks += block(2, 2, u16(0) + d.name);
+    if (d.vendor >= 0)
+        blocks += block(2, 3, u16(0) + u16(d.vendor) + u16(d.device));
+    if (d.role >= 0)
+        blocks += block(2, 4, u16(0) + char(d.role) + '\0');
+    if (d.fault == QLatin1String("block-overrun"))
+        blocks += QByteArray::fromHex("020500400000");
+    if (d.fault == QLatin1String("bad-name"))
+        blocks += block(2, 2, u16(0) + QByteArray("x\x01y", 3));
+
+    int dataLength = int(blocks.size());
+    if (d.fault == QLatin1String("truncated"))
+        dataLength += 16;
+    QByteArray f = ethernet(to, d) + u16(0xFEFF) + char(0x05) + char(0x01);
+    f += u32(d.fault == QLatin1String("wrong-xid") ? xid + 1 : xid);
+    f += u16(0) + u16(dataLength) + blocks;
+    if (d.fault == QLatin1String("oversized"))
+        f += QByteArray(2000 - f.size(), '\0');
+    else if (f.size() < 60 && d.fault != QLatin1String("truncated"))
+        f += QByteArray(60 - f.size(), '\0');
+    return f;
+}
+
+QByteArray signalResponse(const Device &d, const QByteArray &to, quint32 xid)
+{
+    QByteArray f = ethernet(to, d) + u16(0xFEFD) + char(0x04) + char(0x01) + u32(xid) + u16(0);
+    const QByteArray blocks = block(5, 4, QByteArray::fromHex("050300"));
+    f += u16(int(blocks.size())) + blocks;
+    return f + QByteArray(qMax<qsizetype>(0, 60 - f.size() - 0), '\0');
+}
+
+std::vector<Device> readScript(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<Device> out;
+    for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).object().value("devices").toArray()) {
+        const QJsonObject o = v.toObject();
+        Device d;
+        d.mac = mac(o.value("mac").toString());
+        if (o.contains("name"))
+            d.name = o.value("name").toString().toLatin1();
+        if (o.contains("type"))
+            d.type = o.value("type").toString().toLatin1();
+        d.hasIp = o.contains("ip");
+        d.ip = ipv4(o.value("ip"));
+        d.mask = ipv4(o.value("mask"));
+        d.gateway = ipv4(o.value("gateway"));
+        d.vendor = o.value("vendor").toInt(-1);
+        d.device = o.value("device").toInt(-1);
+        d.role = o.value("role").toInt(-1);
+        d.vlan = o.value("vlan").toBool();
+        d.fault = o.value("fault").toString();
+        out.push_back(d);
+    }
+    return out;
+}
+
+}
+
+int main(int argc, char **argv)
+{
+    // Gone with the suite that started it, even when that one crashed.
+    const pid_t suite = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != suite)
+        return 1;
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: dcp_responder INTERFACE SCRIPT.json\n");
+        return 2;
+    }
+    const std::vector<Device> devices = readScript(QString::fromLocal8Bit(argv[2]));
+    const unsigned index = if_nametoindex(argv[1]);
+    const int fd = ::socket(AF_PACKET, SOCK_RAW, htons(DcpType));
+    if (devices.empty() || index == 0 || fd < 0) {
+        std::fprintf(stderr, "dcp_responder: no devices, no interface or no packet socket\n");
+        return 1;
+    }
+    sockaddr_ll at {};
+    at.sll_family = AF_PACKET;
+    at.sll_protocol = htons(DcpType);
+    at.sll_ifindex = int(index);
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0) {
+        std::perror("bind");
+        return 1;
+    }
+    std::printf("READY\n");
+    std::fflush(stdout);
+
+    const auto send = [&](const QByteArray &frame) { (void)::send(fd, frame.constData(), size_t(frame.size()), 0); };
+    unsigned char buf[4096];
+    for (;;) {
+        const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+        if (n < 26)
+            continue;
+        const QByteArray f(reinterpret_cast<const char *>(buf), qsizetype(n));
+        const QByteArray to = f.mid(6, 6);
+        const int frameId = quint8(f[14]) << 8 | quint8(f[15]);
+        const quint8 service = quint8(f[16]);
+        const quint8 serviceType = quint8(f[17]);
+        const quint32 xid = quint32(quint8(f[18])) << 24 | quint32(quint8(f[19])) << 16 | quint32(quint8(f[20])) << 8
+                            | quint8(f[21]);
+        if (serviceType != 0)
+            continue;
+        if (frameId == 0xFEFE && service == 0x05) {
+            // Each device answers at a random step of the response delay, as the devices do.
+            const int factor = qMax(1, quint8(f[22]) << 8 | quint8(f[23]));
+            std::vector<std::pair<int, size_t>> order;
+            for (size_t i = 0; i < devices.size(); ++i)
+                order.push_back({int(QRandomGenerator::global()->bounded(factor)) * 10, i});
+            std::sort(order.begin(), order.end());
+            const auto start = std::chrono::steady_clock::now();
+            for (const auto &[delayMs, i] : order) {
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(delayMs));
+                send(identifyResponse(devices[i], to, xid));
+            }
+        } else if (frameId == 0xFEFD && service == 0x04 && f.size() >= 34 && f.mid(26, 2) == QByteArray("\x05\x03", 2)) {
+            for (const Device &d : devices) {
+                if (d.mac != f.left(6))
+                    continue;
+                std::printf("SIGNAL %s\n", d.mac.toHex(':').constData());
+                std::fflush(stdout);
+                if (d.fault != QLatin1String("silent-signal"))
+                    send(signalResponse(d, to, xid));
+            }
+        }
+    }
+}

@@ -1,0 +1,313 @@
+#include "core/shell/Globals.h"
+#include "ui/update/TFBoot.h"
+#include "ui/update/DeviceTable.h"
+#include "ui/update/TFDeviceSearch.h"
+
+#include "DcpTestDevices.h"
+#include "DcpTestLink.h"
+#include "ScriptedPrompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+// The search window against real frames: the device stand-in answers on a private veth link, this
+// suite runs in the network namespace at its other end.
+class TestDeviceSearch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<DcpTestLink> m_net;
+    QString m_noNet; // why the suite has no test link
+    Globals m_globals;
+    ScriptedPrompts m_prompts;
+    std::unique_ptr<TFBoot> m_boot;
+
+    TFDeviceSearch *search() const { return m_boot->deviceSearch(); }
+    template <class T>
+    T *in(QWidget *w, const char *name) const
+    {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        if (!c)
+            qFatal("no control %s", name);
+        return c;
+    }
+    QTableWidget *table() const { return in<QTableWidget>(search(), "ASG_Devices"); }
+    QPushButton *button(const char *name) const { return in<QPushButton>(search(), name); }
+    QStringList row(int r) const
+    {
+        QStringList out;
+        for (int c = 0; c < DeviceTable::ColumnCount - 1; ++c)
+            out << table()->item(r, c)->text();
+        out << (table()->item(r, DeviceTable::GatewayColumn)->data(Qt::UserRole).toBool() ? "ours" : "other");
+        return out;
+    }
+    int rowOf(const char *name) const
+    {
+        for (int r = 0; r < table()->rowCount(); ++r)
+            if (table()->item(r, 0)->text() == QLatin1String(name))
+                return r;
+        return -1;
+    }
+    QStringList fields() const
+    {
+        QStringList out;
+        for (const char *n : {"E_IP1", "E_IP2", "E_IP3", "E_IP4"})
+            out << in<QLineEdit>(m_boot.get(), n)->text();
+        return out;
+    }
+    // Shows the search window by itself and waits for its first search to end.
+    bool openSearch()
+    {
+        search()->show();
+        if (!QTest::qWaitForWindowExposed(search()))
+            return false;
+        return QTest::qWaitFor([&] { return button("Btn_Find")->isEnabled(); }, 5000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_net = std::make_unique<DcpTestLink>();
+        QString why;
+        if (!m_net->create(why) || !m_net->enter(why)) {
+            m_net.reset();
+            m_noNet = QStringLiteral("no test network namespaces here, the device search on real frames not tested: ") + why;
+            return;
+        }
+        QVERIFY2(m_net->startResponder(DcpTestDevices::standard(), why), qPrintable(why));
+    }
+
+    void cleanupTestCase()
+    {
+        m_boot.reset();
+        m_net.reset();
+    }
+
+    void init()
+    {
+        // Without the test link only the cases that send nothing run: no frame ever leaves on a real
+        // interface of the machine.
+        static const QList<QByteArray> sendNothing = {"searchButtonSitsBesideTheAddress", "withoutCaptureDriver",
+                                                      "languageChangeReachesTheWindow"};
+        if (!m_noNet.isEmpty() && !sendNothing.contains(QTest::currentTestFunction()))
+            QSKIP(qPrintable(m_noNet));
+        m_globals = Globals();
+        m_globals.strings.Build_English_Table();
+        m_globals.softwareCode = QStringLiteral("GS30517");
+        m_prompts = ScriptedPrompts();
+        m_boot = std::make_unique<TFBoot>(m_globals, m_prompts);
+        search()->setResponseDelay(200);
+    }
+
+    void cleanup()
+    {
+        if (m_net)
+            DcpTestLink::setNetRawEffective(true);
+        m_boot.reset();
+    }
+
+    void searchButtonSitsBesideTheAddress()
+    {
+        m_boot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_boot.get()));
+        QCOMPARE(m_boot->size(), QSize(449, 230));
+        auto *address = in<QWidget>(m_boot.get(), "P_IP_Address");
+        auto *searchButton = in<QPushButton>(m_boot.get(), "Btn_Search");
+        QCOMPARE(searchButton->parentWidget(), address);
+        QCOMPARE(searchButton->text(), QStringLiteral("Search"));
+        const QRect ip4 = in<QLineEdit>(m_boot.get(), "E_IP4")->geometry();
+        QCOMPARE(ip4, QRect(178, 22, 44, 21)); // the address fields keep their places
+        QVERIFY(searchButton->geometry().left() > ip4.right());
+        QVERIFY(address->rect().contains(searchButton->geometry()));
+        QVERIFY(!searchButton->autoDefault()); // Enter in an address field opens nothing
+    }
+
+    void listsTheDevicesOfTheLinkAndMarksOurs()
+    {
+        QVERIFY(openSearch());
+        QCOMPARE(search()->windowTitle(), QStringLiteral("Search Devices in the Network"));
+        auto *interfaces = in<QComboBox>(search(), "CB_Interface");
+        QCOMPARE(interfaces->count(), 1);
+        QCOMPARE(interfaces->currentData().toString(), QLatin1String(DcpTestLink::DiscoveryInterface));
+        QCOMPARE(table()->rowCount(), 5);
+        QStringList heads;
+        for (int c = 0; c < DeviceTable::ColumnCount; ++c)
+            heads << table()->horizontalHeaderItem(c)->text();
+        QCOMPARE(heads, (QStringList {"Name of Station", "IP Address", "Subnet Mask", "MAC Address", "Vendor ID",
+                                      "Device ID", "GX30517"}));
+        QCOMPARE(row(0), (QStringList {"", "0.0.0.0", "0.0.0.0", "00:1b:1e:30:51:00", "0x01A7", "0x0171", "ours"}));
+        QCOMPARE(row(1), (QStringList {"dali-gw-1", "192.168.2.205", "255.255.255.0", "00:1b:1e:30:51:01", "0x01A7",
+                                       "0x0171", "ours"}));
+        QCOMPARE(row(2), (QStringList {"dali-gw-2", "10.0.0.7", "255.0.0.0", "00:1b:1e:30:51:02", "0x01A7", "0x0171",
+                                       "ours"}));
+        QCOMPARE(row(4), (QStringList {"plc-1", "192.168.2.1", "255.255.255.0", "00:0e:8c:00:00:10", "0x002A",
+                                       "0x0A01", "other"}));
+        QVERIFY(table()->item(1, 0)->font().bold());
+        QVERIFY(!table()->item(4, 0)->font().bold());
+        // The first row is selected; a device without an address can blink but not be used.
+        QCOMPARE(table()->currentRow(), 0);
+        QVERIFY(button("Btn_Blink")->isEnabled());
+        QVERIFY(!button("Btn_Use")->isEnabled());
+        table()->selectRow(1);
+        QVERIFY(button("Btn_Use")->isEnabled());
+        QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY(in<QLabel>(search(), "L_Status")->text().isEmpty());
+    }
+
+    void blinkThenUseFillsTheAddressFields()
+    {
+        m_boot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_boot.get()));
+        const int before = int(m_net->signalsSeen().size());
+        bool drove = false;
+        QTimer::singleShot(0, this, [&] {
+            if (!QTest::qWaitFor([&] { return table()->rowCount() == 5 && button("Btn_Find")->isEnabled(); }, 5000))
+                return search()->reject();
+            table()->selectRow(rowOf("dali-gw-2"));
+            QTest::mouseClick(button("Btn_Blink"), Qt::LeftButton);
+            QTest::mouseClick(button("Btn_Use"), Qt::LeftButton);
+            drove = true;
+        });
+        QTest::mouseClick(in<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
+        QVERIFY(drove);
+        QVERIFY(!search()->isVisible());
+        QCOMPARE(fields(), (QStringList {"10", "0", "0", "7"}));
+        QCOMPARE(m_net->signalsSeen().mid(before), QStringList {QLatin1String(DcpTestDevices::Gateway2Mac)});
+        QVERIFY(m_prompts.shown.isEmpty());
+    }
+
+    void cancelLeavesTheAddressAlone()
+    {
+        m_boot->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_boot.get()));
+        const QStringList before = fields();
+        QCOMPARE(before, (QStringList {"192", "168", "2", "205"}));
+        bool listed = false;
+        QTimer::singleShot(0, this, [&] {
+            listed = QTest::qWaitFor([&] { return table()->rowCount() == 5; }, 5000);
+            table()->selectRow(rowOf("dali-gw-2"));
+            QTest::mouseClick(button("Btn_Close"), Qt::LeftButton);
+        });
+        QTest::mouseClick(in<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
+        QVERIFY(listed);
+        QCOMPARE(fields(), before);
+    }
+
+    void enterUsesTheChosenDevice()
+    {
+        QVERIFY(openSearch());
+        table()->selectRow(rowOf("dali-gw-1"));
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Return);
+        QVERIFY(!search()->isVisible());
+        QCOMPARE(search()->result(), int(QDialog::Accepted));
+        QCOMPARE(search()->chosenAddress(), std::optional<quint32>(0xC0A802CD));
+    }
+
+    // Closed while the devices are still answering: the late result is not put into a closed window.
+    void closedDuringTheSearch()
+    {
+        search()->setResponseDelay(400);
+        QTimer::singleShot(100, this, [&] { QTest::mouseClick(button("Btn_Close"), Qt::LeftButton); });
+        search()->show();
+        QTRY_VERIFY(!search()->isVisible());
+        QTRY_VERIFY(button("Btn_Find")->isEnabled());
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(m_prompts.shown.isEmpty());
+        QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    void aDeviceThatDoesNotAnswerTheBlink()
+    {
+        QVERIFY(openSearch());
+        table()->selectRow(rowOf("dali-gw-3"));
+        QTest::mouseClick(button("Btn_Blink"), Qt::LeftButton);
+        QCOMPARE(m_prompts.shown.size(), 1);
+        QCOMPARE(m_prompts.shown[0].kind, QStringLiteral("warning"));
+        QCOMPARE(m_prompts.shown[0].text, QStringLiteral("Device Not Found!"));
+        QVERIFY(search()->isVisible());
+    }
+
+    void withoutPermissionOneSentenceSaysWhatToDo()
+    {
+        QVERIFY(DcpTestLink::setNetRawEffective(false));
+        QVERIFY(openSearch());
+        QCOMPARE(table()->rowCount(), 0);
+        QCOMPARE(m_prompts.errors(), QStringList {m_globals.str(830)});
+        QCOMPARE(in<QLabel>(search(), "L_Status")->text(), m_globals.str(830));
+        QVERIFY(m_globals.str(830).contains(QStringLiteral("setcap cap_net_raw+ep")));
+        QVERIFY(!button("Btn_Use")->isEnabled());
+
+        // The permission granted, the same window searches again.
+        QVERIFY(DcpTestLink::setNetRawEffective(true));
+        QTest::mouseClick(button("Btn_Find"), Qt::LeftButton);
+        QCOMPARE(table()->rowCount(), 5);
+    }
+
+    // Npcap missing on Windows: the capture library cannot even list the interfaces. The only case
+    // here that a stand-in link plays, as no machine of ours lacks the library.
+    void withoutCaptureDriver()
+    {
+        struct NoDriver final : EthernetLink {
+            int opened = 0;
+            static Error missing() { return {Error::Kind::NoCaptureDriver, QStringLiteral("wpcap.dll")}; }
+            QList<Interface> interfaces(Error &error) override
+            {
+                error = missing();
+                return {};
+            }
+            Error open(const QString &) override { return ++opened, missing(); }
+            MacAddress localMac() const override { return {}; }
+            Error send(const QByteArray &) override { return missing(); }
+            std::optional<QByteArray> receive(QDeadlineTimer) override { return std::nullopt; }
+        };
+        auto link = std::make_unique<NoDriver>();
+        NoDriver *seen = link.get();
+        search()->setLink(std::move(link));
+        search()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(search()));
+        QTRY_COMPARE(m_prompts.errors(), QStringList {m_globals.str(830)});
+        QCOMPARE(in<QLabel>(search(), "L_Status")->text(), m_globals.str(830));
+        QVERIFY(m_globals.str(830).contains(QStringLiteral("install Npcap")));
+        QCOMPARE(table()->rowCount(), 0);
+        QVERIFY(!button("Btn_Find")->isEnabled());
+        QVERIFY(!button("Btn_Use")->isEnabled());
+        QCOMPARE(seen->opened, 0);
+    }
+
+    void nobodyAnswers()
+    {
+        m_net->stopResponder();
+        QVERIFY(openSearch());
+        QCOMPARE(table()->rowCount(), 0);
+        QCOMPARE(in<QLabel>(search(), "L_Status")->text(), QStringLiteral("Device Not Found!"));
+        QVERIFY(!button("Btn_Use")->isEnabled());
+        QVERIFY(!button("Btn_Blink")->isEnabled());
+        QString why;
+        QVERIFY2(m_net->startResponder(DcpTestDevices::standard(), why), qPrintable(why));
+    }
+
+    void languageChangeReachesTheWindow()
+    {
+        for (int n : {809, 810, 811, 812, 813})
+            m_globals.strings.set(n, QStringLiteral("T%1").arg(n));
+        m_globals.strings.set(829, QStringLiteral("A|B|C|D|E|F|G"));
+        m_boot->Set_Lang();
+        QCOMPARE(in<QPushButton>(m_boot.get(), "Btn_Search")->text(), QStringLiteral("T811"));
+        QCOMPARE(search()->windowTitle(), QStringLiteral("T809"));
+        QCOMPARE(in<QLabel>(search(), "L_Interface")->text(), QStringLiteral("T810"));
+        QCOMPARE(button("Btn_Find")->text(), QStringLiteral("T811"));
+        QCOMPARE(button("Btn_Blink")->text(), QStringLiteral("T812"));
+        QCOMPARE(button("Btn_Use")->text(), QStringLiteral("T813"));
+        QCOMPARE(table()->horizontalHeaderItem(6)->text(), QStringLiteral("G"));
+    }
+};
+
+QTEST_MAIN(TestDeviceSearch)
+#include "tst_devicesearch.moc"
