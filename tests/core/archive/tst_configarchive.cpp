@@ -265,6 +265,13 @@ void TestConfigArchive::entryNames_data()
     QTest::newRow("control character") << "configuration/a\nb" << false << "";
     QTest::newRow("manifest as folder") << "manifest.xml/" << false << "";
     QTest::newRow("files folder as file") << "configuration" << false << "";
+    // Names Windows maps onto another file or onto a device.
+    QTest::newRow("trailing dot") << "configuration/ParGen.xml." << false << "";
+    QTest::newRow("trailing blank") << "configuration/bin /bank.bin" << false << "";
+    QTest::newRow("device name") << "configuration/con" << false << "";
+    QTest::newRow("device name with extension") << "configuration/bin/COM1.xml" << false << "";
+    QTest::newRow("device name as folder") << "configuration/Lpt9/" << false << "";
+    QTest::newRow("device-like name") << "configuration/CONSOLE.xml" << true << "CONSOLE.xml";
 }
 
 void TestConfigArchive::entryNames()
