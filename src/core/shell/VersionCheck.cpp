@@ -9,22 +9,6 @@
 #include <QTimer>
 #include <QUrlQuery>
 
-namespace {
-
-// The program's trim: U+0000..U+0020 at both ends.
-QString trimmedText(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 0x20)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(begin, end - begin);
-}
-
-}
-
 VersionCheck::VersionCheck(QObject *parent)
     : QObject(parent)
     , m_manager(new QNetworkAccessManager(this))
@@ -90,7 +74,7 @@ void VersionCheck::Check_Version(const QString &softwareCode, const QString &loc
 int VersionCheck::Conv_Version(const QString &Ver_str)
 {
     const qsizetype blank = Ver_str.indexOf(u' ');
-    const QString t = trimmedText(blank < 0 ? Ver_str : Ver_str.mid(blank + 1));
+    const QString t = TextRules::trim(blank < 0 ? Ver_str : Ver_str.mid(blank + 1));
     if (t.size() < 5)
         return -1;
     const QString digits = QString(t[0]) + t.mid(2, 3);
@@ -100,7 +84,7 @@ int VersionCheck::Conv_Version(const QString &Ver_str)
 
 bool VersionCheck::replyNamesNewer(const QString &reply, const QString &localVersion)
 {
-    const QString trimmed = trimmedText(reply);
+    const QString trimmed = TextRules::trim(reply);
     const QString r = trimmed.toUpper();
     if (r.isEmpty() || r == QLatin1String("VER. 0.000"))
         return false;

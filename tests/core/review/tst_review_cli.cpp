@@ -8,25 +8,13 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
+using TestSupport::ProgramRun;
+using Run = ProgramRun;
 
 // The real tessora-cli, started in the given folder so that relative paths are what a user types.
 Run runCli(const QString &workingFolder, const QStringList &args)
 {
-    QProcess p;
-    p.setWorkingDirectory(workingFolder);
-    p.start(qEnvironmentVariable("TESSORA_CLI"), args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
-    return r;
+    return TestSupport::runCli(args, workingFolder);
 }
 
 const QByteArray CleanParGen = "<Par_Gen><PROFINET_NAME_STA>hall-1</PROFINET_NAME_STA><DALI_ENABLE_DALI_2>0</DALI_ENABLE_DALI_2>"

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Small helpers shared by the suites.
@@ -33,6 +34,19 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 
 // A FIFO at path, for readers and writers that must refuse what is not a regular file.
 bool makeFifo(const QString &path);
+
+// What a child program did: its exit code (-1 when it did not end normally within a minute) and output.
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs a program to its end; an empty working folder keeps the test's own.
+ProgramRun runProgram(const QString &program, const QStringList &args, const QString &workingFolder = QString());
+
+// The real tessora-cli of this build.
+ProgramRun runCli(const QStringList &args, const QString &workingFolder = QString());
 
 // A file of one name in a temporary folder of its own, replaced by each place().
 class PlacedFile {
