@@ -1,5 +1,6 @@
 // libFuzzer harness over the DCP reply parser: any bytes as a frame captured on the wire. Whatever the
-// parser accepts must keep the frame rules (size, visible station names, the sender as MAC address).
+// parser accepts must keep the frame rules (size, visible station names, a type of station
+// without control characters, the sender as MAC address).
 // Build and run:
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTESSORA_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_dcp
@@ -27,6 +28,17 @@ bool visible(const QString &text)
     return true;
 }
 
+// The type of station may hold Latin-1 signs, never a control character.
+bool shown(const QString &text)
+{
+    if (text.size() > Dcp::MaxStationText)
+        return false;
+    for (QChar c : text)
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() < 0xA0))
+            return false;
+    return true;
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -38,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
         if (std::memcmp(reply.device.mac.data(), data + 6, 6) != 0 || (data[6] & 1))
             std::abort();
-        if (!visible(reply.device.nameOfStation) || !visible(reply.device.typeOfStation))
+        if (!visible(reply.device.nameOfStation) || !shown(reply.device.typeOfStation))
             std::abort();
     } else if (!(reply.device == Dcp::Device())) {
         std::abort();

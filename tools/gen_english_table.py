@@ -34,6 +34,12 @@ def numbered_runs():
 def own_texts():
     """Texts of this program that the catalogue does not hold, placed in free entries of their window's block."""
     return {
+        # Open Configuration: carrying a configuration to another workstation as one zip file.
+        208: "Export",
+        209: "Import",
+        210: "Export the Selected Configuration to a zip file",
+        211: "Import a Configuration from a zip file",
+        212: "Configuration archive",
         # Communication settings: the warning about a name of station that PROFINET does not accept.
         553: "Warning PROFINET!! The Name of Station is not accepted by PROFINET:",
         554: "The device may not be found on the network. Do you want to save this Name of Station anyway?",

@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     TFTessoraFirmWare mainWindow(globals, prompts, layout);
     TFNew_Project newProject(globals, prompts, &mainWindow);
-    TFOpenConf openConf(globals, &mainWindow);
+    TFOpenConf openConf(globals, &mainWindow, &prompts);
     TFAbout about(globals, &mainWindow);
     TFSoftOptions softOptions(globals, prompts, &mainWindow);
     TFParGen parGen(globals, prompts, &mainWindow);

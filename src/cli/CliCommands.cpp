@@ -11,6 +11,10 @@ const Entry commands[] = {
     {"image", "image CONFIG_DIR [-o FILE]", image},
     {"output-bytes", "output-bytes CONFIG_DIR [--dali2]", outputBytes},
     {"gsdml", "gsdml CONFIG_DIR -o FILE", gsdml},
+    {"check", "check CONFIG_DIR [--json] [--lang FILE]", check},
+    {"diff", "diff CONFIG_A CONFIG_B [--lang FILE]", diff},
+    {"export", "export CONFIG_DIR -o FILE", exportArchive},
+    {"import", "import FILE [--name NAME] [--workspace DIR]", importArchive},
     {"discover", "discover [--interface IF] [--timeout MS] [--json]", discover},
 };
 

@@ -23,6 +23,10 @@ int langTemplate(const QStringList &args);
 int image(const QStringList &args);
 int outputBytes(const QStringList &args);
 int gsdml(const QStringList &args);
+int check(const QStringList &args);
+int diff(const QStringList &args);
+int exportArchive(const QStringList &args);
+int importArchive(const QStringList &args);
 int discover(const QStringList &args);
 
 }

@@ -16,25 +16,31 @@ bool isOctet(const QString &text)
 }
 }
 
-int firstFailure(const ParGenFields &f)
+QList<int> failures(const ParGenFields &f)
 {
+    QList<int> out;
     for (int i = 0; i < 4; ++i)
         if (!isOctet(f.ip[size_t(i)]))
-            return 540 + i;
+            out << 540 + i;
     for (int i = 0; i < 4; ++i)
         if (!isOctet(f.subnetMask[size_t(i)]))
-            return 544 + i;
+            out << 544 + i;
     // Octets of an unused gateway are kept as typed, unchecked.
     if (f.gatewayInUse)
         for (int i = 0; i < 4; ++i)
             if (!isOctet(f.gateway[size_t(i)]))
-                return 548 + i;
+                out << 548 + i;
     if (fieldNumber(f.port) != 34964)
-        return 552;
+        out << 552;
     const qint64 console = fieldNumber(f.daliConsolePort);
     if (console < 0 || console > 65535 || console == 10000)
-        return 466;
-    return 0;
+        out << 466;
+    return out;
+}
+
+int firstFailure(const ParGenFields &f)
+{
+    return failures(f).value(0, 0);
 }
 
 }

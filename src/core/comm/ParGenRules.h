@@ -1,6 +1,8 @@
 #pragma once
 #include "core/comm/ParGen.h"
 
+#include <QList>
+
 // The value rules the communication settings dialog applies before it saves, in their fixed order.
 namespace ParGenRules {
 
@@ -10,5 +12,8 @@ qint64 fieldNumber(const QString &text);
 // 0 when every rule passes, else the string-table number of the first failing rule's message
 // (540..543 address, 544..547 mask, 548..551 gateway when in use, 552 port, 466 console port).
 int firstFailure(const ParGenFields &fields);
+
+// Every failing rule's message number, in the same order; empty when all pass.
+QList<int> failures(const ParGenFields &fields);
 
 }

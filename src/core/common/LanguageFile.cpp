@@ -1,9 +1,9 @@
 #include "LanguageFile.h"
+#include "FileReader.h"
 #include "StringTable.h"
 #include "core/common/AnsiCodePage.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -47,15 +47,10 @@ Result<QString> read(const QString &path)
         return Result<QString>::failure(QStringLiteral("The language file \"%1\" does not exist").arg(shown));
     if (!info.isFile())
         return Result<QString>::failure(QStringLiteral("\"%1\" is not a language file").arg(shown));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<QString>::failure(
-            QStringLiteral("Cannot read the language file \"%1\": %2").arg(shown, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Result<QString>::failure(
-            QStringLiteral("Cannot read the language file \"%1\": %2").arg(shown, file.errorString()));
-    return decode(bytes);
+    const Result<QByteArray> bytes = FileReader::readAll(path);
+    if (!bytes)
+        return bytes.status();
+    return decode(*bytes);
 }
 
 namespace {

@@ -16,7 +16,8 @@ inline constexpr char16_t Pilcrow = u'\u00B6';
 // valid UTF-8, otherwise the ANSI code page (AnsiCodePage).
 QString decode(const QByteArray &bytes);
 
-// Reads and decodes a whole file. Fails for a missing file, a folder or a read error.
+// Reads and decodes a whole file. Fails for a missing file, anything that is not a regular file, a file
+// beyond FileReader::MaxFileSize or a read error.
 Result<QString> read(const QString &path);
 
 // A language file that sets every entry of the table that differs from an empty English slot, one

@@ -1,4 +1,5 @@
 #include "StringTable.h"
+#include "FolderNames.h"
 #include "LanguageFile.h"
 #include "TextRules.h"
 
@@ -97,7 +98,8 @@ void StringTable::Load_Language(const QString &languageFolder, QString &language
 {
     Build_English_Table();
     const QDir folder(languageFolder);
-    if (!languageName.isEmpty()) {
+    // The name comes from the settings file: a path of its own would load a file from anywhere.
+    if (!languageName.isEmpty() && FolderNames::staysInside(languageName)) {
         const QString path = folder.filePath(languageName + QStringLiteral(".lng"));
         if (QFileInfo(path).isFile()) {
             Load_Language_File(path);

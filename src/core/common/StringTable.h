@@ -17,7 +17,8 @@ public:
     bool Load_Language_File(const QString &path);
 
     // Builds the English table, then applies LanguageFolder/LanguageName.lng, falling back to English
-    // (languageName becomes "English") when that file does not exist or the name is empty.
+    // (languageName becomes "English") when that file does not exist, the name is empty or it would
+    // reach outside the folder.
     void Load_Language(const QString &languageFolder, QString &languageName);
 
     // Applies the lines of an already decoded language file, in file order.

@@ -1,6 +1,8 @@
 #include "XmlFile.h"
 #include "FileWriter.h"
 
+#include <QFileInfo>
+
 namespace XmlFile {
 
 QByteArray serialize(const QDomDocument &doc)
@@ -10,7 +12,7 @@ QByteArray serialize(const QDomDocument &doc)
 
 Status save(const QDomDocument &doc, const QString &path)
 {
-    return FileWriter::writeAtomically(path, serialize(doc));
+    return FileWriter::writeInside(QFileInfo(path).absolutePath(), path, serialize(doc));
 }
 
 }

@@ -1,7 +1,8 @@
 #include "XmlTree.h"
+#include "FileReader.h"
+#include "XmlLimits.h"
 
 #include <QDir>
-#include <QFile>
 #include <QXmlStreamReader>
 #include <array>
 #include <cstring>
@@ -149,6 +150,8 @@ Result<Document> Builder::parse(const QByteArray &bytes, const QString &path)
         return Result<Document>::failure(
             QStringLiteral("The file \"%1\" is not accepted as XML: %2").arg(QDir::toNativeSeparators(path), why));
     };
+    if (const std::optional<QString> why = XmlLimits::excess(bytes))
+        return refused(*why);
     Document doc;
     bool topLevelNode = false;   // a declaration, comment or processing instruction outside the root
     // Beyond the reader's own errors, a second document type, or one after the root, is refused as our
@@ -262,11 +265,10 @@ Result<Document> parse(const QByteArray &bytes, const QString &pathForMessages)
 
 Result<Document> load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Result<Document>::failure(QStringLiteral("Cannot read the file \"%1\": %2")
-                                             .arg(QDir::toNativeSeparators(path), file.errorString()));
-    return parse(file.readAll(), path);
+    const Result<QByteArray> bytes = FileReader::readAll(path);
+    if (!bytes)
+        return bytes.status();
+    return parse(*bytes, path);
 }
 
 }

@@ -66,8 +66,9 @@ private:
     std::vector<QString> m_values;
 };
 
-// Parses a whole file. Fails with a readable message when the file cannot be read, is not well-formed,
-// declares entities or nests elements too deeply.
+// Parses a whole file. Fails with a readable message when the file cannot be read (or is not a regular
+// file, or is too large), is not well-formed, declares entities, nests elements too deeply or holds a
+// start tag beyond the bounds of XmlLimits.
 Result<Document> load(const QString &path);
 Result<Document> parse(const QByteArray &bytes, const QString &pathForMessages);
 

@@ -6,6 +6,7 @@
 #include "core/common/XmlFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QXmlStreamWriter>
 #include <limits>
 
@@ -220,12 +221,11 @@ Result<int> readRuleBytes(const QString &path)
         // Here a rule without Enable counts as enabled.
         if (attrView(e, "Enable").value_or(Yes) != Yes)
             continue;
+        // The position as the image's rule record keeps it (its low 16 bits), so that the size declared
+        // to the controller is the size the gateway sends.
         const qint64 position = TextRules::parseInteger(attr(e, "Position")).value_or(-2);
-        if (position >= std::numeric_limits<int>::max() - 8)
-            return Result<int>::failure(QStringLiteral("The Set Access rule position %1 in \"%2\" is too large.")
-                                            .arg(position)
-                                            .arg(shown(path)));
-        highest = std::max(highest, position + 1);
+        if (position >= 0)
+            highest = std::max<qint64>(highest, qint64(quint16(quint64(position))) + 1);
     }
     return int(highest);
 }
@@ -294,7 +294,7 @@ Status write(const QString &path, const Dali2Rules &rules)
     const QByteArray bytes = serializeChecked(rules, bad);
     if (bad)
         return XmlChildren::unstorableText(path, *bad);
-    return FileWriter::writeAtomically(path, bytes);
+    return FileWriter::writeInside(QFileInfo(path).absolutePath(), path, bytes);
 }
 
 }

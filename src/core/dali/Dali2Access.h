@@ -106,8 +106,9 @@ Result<Dali2Rules> readForDialog(const QString &path);
 Result<Dali2ImageRules> readForImage(const QString &path);
 
 // The input-device part of the output byte count: the largest Position + 1 over the rules whose Enable
-// is "Y" or missing, 0 when none has a position of 0 or more. No file: 0. Fails as readForImage does
-// for an unreadable file or a missing root or section.
+// is "Y" or missing, 0 when none has a position of 0 or more. A position counts by its low 16 bits, as
+// the image keeps it. No file: 0. Fails as readForImage does for an unreadable file or a missing root or
+// section.
 Result<int> readRuleBytes(const QString &path);
 
 // Functions section first, then Set Access; each from its first row up to the first row whose

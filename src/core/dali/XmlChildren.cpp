@@ -1,4 +1,5 @@
 #include "XmlChildren.h"
+#include "core/common/FileReader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -7,7 +8,7 @@ namespace XmlChildren {
 
 Result<std::optional<XmlTree::Document>> loadIfExists(const QString &path)
 {
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    if (path.isEmpty() || !FileReader::isPresent(path))
         return std::optional<XmlTree::Document>();
     Result<XmlTree::Document> doc = XmlTree::load(path);
     if (!doc)

@@ -9,7 +9,8 @@
 // Lookups shared by the readers of the configuration's XML files.
 namespace XmlChildren {
 
-// The document when the file is there, nullopt when it is not; fails when it cannot be read or parsed.
+// The document when the file is there, nullopt when nothing is; fails when it cannot be read or parsed
+// (a dangling or looping link is there and cannot be read).
 Result<std::optional<XmlTree::Document>> loadIfExists(const QString &path);
 
 // The first child element of each name, so that many keys can be looked up in one pass over the root

@@ -10,8 +10,9 @@
 // for the response delay, and Signal to one device.
 class DcpDiscovery {
 public:
-    // Answers still in flight when the response delay ends are waited for this much longer.
-    static constexpr int ListenGraceMs = 20;
+    // Answers still in flight when the response delay ends are waited for this much longer: a device that
+    // picks the last slot of the delay still needs some time to build and send its reply.
+    static constexpr int ListenGraceMs = 40;
     static constexpr int DefaultResponseDelayMs = 1000;
     static constexpr int MinResponseDelayMs = 10;
     static constexpr int MaxResponseDelayMs = Dcp::MaxResponseDelayFactor * 10;

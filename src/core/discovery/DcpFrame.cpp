@@ -112,6 +112,21 @@ std::optional<QString> stationText(const uchar *p, int n)
     return QString::fromLatin1(reinterpret_cast<const char *>(p), n);
 }
 
+// The type of station is only shown. Devices put signs such as (R) beyond ASCII into it: the text is
+// read as Latin-1, and what would not show (control characters) becomes a replacement character, so
+// that the device is still listed.
+std::optional<QString> typeText(const uchar *p, int n)
+{
+    if (n > MaxStationText)
+        return std::nullopt;
+    QString text(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i) {
+        const bool shows = (p[i] >= 0x20 && p[i] <= 0x7E) || p[i] >= 0xA0;
+        text[i] = shows ? QChar(p[i]) : QChar(QChar::ReplacementCharacter);
+    }
+    return text;
+}
+
 struct Header {
     int blocks = 0; // offset of the first block
     int end = 0;    // offset after the last block
@@ -218,7 +233,14 @@ IdentifyReply parseIdentifyResponse(const QByteArray &frame, const MacAddress &o
     bool hasName = false;
     bool hasType = false;
     const bool wellFormed = forEachBlock(b, h->blocks, h->end, [&](const Block &blk) {
-        // Every block of a response starts with its block info.
+        const bool read = (blk.option == OptionIp && blk.suboption == SubIpParameter)
+                          || (blk.option == OptionDeviceProperties && blk.suboption >= SubTypeOfStation
+                              && blk.suboption <= SubDeviceRole);
+        // Other blocks (options, alias, instance, manufacturer-specific ones, which carry no block
+        // info) are skipped by their length.
+        if (!read)
+            return true;
+        // The blocks read here start with their block info.
         if (blk.length < BlockInfoSize)
             return false;
         const uchar *v = blk.data + BlockInfoSize;
@@ -238,7 +260,7 @@ IdentifyReply parseIdentifyResponse(const QByteArray &frame, const MacAddress &o
             hasName = true;
             d.nameOfStation = *text;
         } else if (blk.option == OptionDeviceProperties && blk.suboption == SubTypeOfStation) {
-            const std::optional<QString> text = stationText(v, n);
+            const std::optional<QString> text = typeText(v, n);
             if (!text || hasType)
                 return false;
             hasType = true;
@@ -255,7 +277,7 @@ IdentifyReply parseIdentifyResponse(const QByteArray &frame, const MacAddress &o
             d.hasRole = true;
             d.role = v[0];
         }
-        return true; // other blocks (options, alias, instance, ...) are not needed here
+        return true;
     });
     if (!wellFormed)
         return {Verdict::Malformed, {}};

@@ -77,11 +77,13 @@ public:
 
     Error open(const QString &interfaceName) override
     {
-        // Closing a capture costs the kernel tens of milliseconds: one stays open for its interface.
-        if (m_pcap && interfaceName == m_name)
+        const QByteArray name = interfaceName.toLocal8Bit();
+        // Closing a capture costs the kernel tens of milliseconds: one stays open for its interface,
+        // unless it failed or the interface is another one now (an adapter plugged out and in again
+        // comes back with a new index, and the old capture stays bound to the one that is gone).
+        if (m_pcap && interfaceName == m_name && !m_failed && ::if_nametoindex(name.constData()) == m_index)
             return {};
         close();
-        const QByteArray name = interfaceName.toLocal8Bit();
         const std::optional<MacAddress> mac = ethernetAddress(name.constData());
         if (!mac)
             return failure(Error::Kind::Failed, QStringLiteral("\"%1\" is not an Ethernet interface").arg(interfaceName));
@@ -119,6 +121,8 @@ public:
         }
         m_mac = *mac;
         m_name = interfaceName;
+        m_index = ::if_nametoindex(name.constData());
+        m_failed = false;
         return {};
     }
 
@@ -128,8 +132,10 @@ public:
     {
         if (!m_pcap)
             return failure(Error::Kind::Failed, QStringLiteral("The network interface is not open"));
-        if (pcap_sendpacket(m_pcap, reinterpret_cast<const u_char *>(frame.constData()), int(frame.size())) != 0)
+        if (pcap_sendpacket(m_pcap, reinterpret_cast<const u_char *>(frame.constData()), int(frame.size())) != 0) {
+            m_failed = true;
             return failure(Error::Kind::Failed, QString::fromLocal8Bit(pcap_geterr(m_pcap)));
+        }
         return {};
     }
 
@@ -155,6 +161,7 @@ public:
             // time instead of asking it again and again.
             pollfd pfd {fd, POLLIN, 0};
             if (rc < 0 || fd < 0) {
+                m_failed = true;
                 ::poll(nullptr, 0, waitMs);
                 return std::nullopt;
             }
@@ -174,6 +181,8 @@ private:
 
     pcap_t *m_pcap = nullptr;
     QString m_name;
+    unsigned m_index = 0;
+    bool m_failed = false; // the next open() makes a new capture
     MacAddress m_mac {};
 };
 

@@ -179,8 +179,9 @@ public:
 
     Error open(const QString &interfaceName) override
     {
-        // Closing a capture costs the kernel tens of milliseconds: one stays open for its interface.
-        if (m_pcap && interfaceName == m_name)
+        // Closing a capture costs the kernel tens of milliseconds: one stays open for its interface,
+        // unless it failed (an adapter plugged out and in again leaves the old capture dead).
+        if (m_pcap && interfaceName == m_name && !m_failed)
             return {};
         close();
         Wpcap &api = wpcap();
@@ -217,6 +218,7 @@ public:
         api.freecode(&program);
         m_mac = *mac;
         m_name = interfaceName;
+        m_failed = false;
         return {};
     }
 
@@ -227,8 +229,10 @@ public:
         if (!m_pcap)
             return {Error::Kind::Failed, QStringLiteral("The network adapter is not open")};
         Wpcap &api = wpcap();
-        if (api.sendpacket(m_pcap, reinterpret_cast<const unsigned char *>(frame.constData()), int(frame.size())) != 0)
+        if (api.sendpacket(m_pcap, reinterpret_cast<const unsigned char *>(frame.constData()), int(frame.size())) != 0) {
+            m_failed = true;
             return {Error::Kind::Failed, QString::fromLocal8Bit(api.geterr(m_pcap))};
+        }
         return {};
     }
 
@@ -243,8 +247,10 @@ public:
             pcap_pkthdr *header = nullptr;
             const unsigned char *data = nullptr;
             const int rc = api.next_ex(m_pcap, &header, &data);
-            if (rc < 0)
+            if (rc < 0) {
+                m_failed = true;
                 return std::nullopt;
+            }
             if (rc == 0 || header->caplen != header->len || header->caplen < 12)
                 continue;
             if (std::memcmp(data + 6, m_mac.data(), m_mac.size()) == 0)
@@ -264,6 +270,7 @@ private:
 
     pcap_t *m_pcap = nullptr;
     QString m_name;
+    bool m_failed = false; // the next open() makes a new capture
     MacAddress m_mac {};
 };
 

@@ -6,6 +6,8 @@
 #include "core/common/TextRules.h"
 #include "core/shell/Globals.h"
 
+#include <QDir>
+
 Result<GsdmlValues> Read_GSDML_Values(const Globals &globals)
 {
     GsdmlValues values;
@@ -31,6 +33,12 @@ Result<GsdmlValues> Read_GSDML_Values(const Globals &globals)
 
 Status Write_GSDML_File(const Globals &globals, const QString &path)
 {
+    for (const QString &input : {globals.parGenPath, globals.daliAccessPath, globals.dali2AccessPath}) {
+        if (!input.isEmpty() && FileWriter::sameTarget(path, input))
+            return Status::failure(QStringLiteral("The output \"%1\" is one of the configuration's own files; it is "
+                                                  "not replaced.")
+                                       .arg(QDir::toNativeSeparators(path)));
+    }
     // Everything is read before the file is touched, so a reading failure leaves no file behind.
     const Result<GsdmlValues> values = Read_GSDML_Values(globals);
     if (!values.ok())

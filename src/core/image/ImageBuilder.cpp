@@ -165,11 +165,19 @@ Status writeImage(const QString &configFolder)
     const QString binFolder = folder.filePath(QStringLiteral("bin"));
     if (!QFileInfo(binFolder).isDir() && !folder.mkdir(QStringLiteral("bin")))
         return Status::failure(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(binFolder)));
-    return FileWriter::writeAtomically(QDir(binFolder).filePath(QStringLiteral("bank.bin")), image.value().serialised());
+    // A received configuration may hold links: bin or bank.bin must not lead the image out of it.
+    return FileWriter::writeInside(configFolder, QDir(binFolder).filePath(QStringLiteral("bank.bin")),
+                                   image.value().serialised());
 }
 
 Status writeImage(const QString &configFolder, const QString &outputPath)
 {
+    const QDir folder(configFolder);
+    for (const char *input : {ParGen::FileName, DaliAccess::FileName, Dali2Access::FileName}) {
+        if (FileWriter::sameTarget(outputPath, folder.filePath(QString::fromLatin1(input))))
+            return Status::failure(QStringLiteral("The output \"%1\" is the configuration's own %2; it is not replaced.")
+                                       .arg(QDir::toNativeSeparators(outputPath), QString::fromLatin1(input)));
+    }
     Result<ConfigurationImage> image = buildFolder(configFolder);
     if (!image)
         return image.status();

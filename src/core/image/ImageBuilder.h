@@ -21,10 +21,12 @@ Result<ConfigurationImage> build(const QString &parGenPath, const QString &daliA
                                  const QString &dali2AccessPath);
 
 // Builds from configFolder's three files and writes configFolder/bin/bank.bin atomically, creating bin
-// when it is missing. On any error the earlier bank.bin is left as it was.
+// when it is missing. On any error the earlier bank.bin is left as it was. A link (bin or bank.bin) that
+// leads out of configFolder is not written through.
 Status writeImage(const QString &configFolder);
 
-// The same, written to outputPath instead (its folder must exist).
+// The same, written to outputPath instead (its folder must exist); refused when outputPath is one of
+// the three files it is built from.
 Status writeImage(const QString &configFolder, const QString &outputPath);
 
 }

@@ -22,11 +22,12 @@ bool offered(const QFileInfo &file)
     if (!(file.permissions() & QFileDevice::WriteOwner))
         return false;
 #ifdef Q_OS_WIN
+    // Only these attributes may be set; any other one (read-only, compressed, encrypted, temporary,
+    // offline, a cloud placeholder, ...) keeps the file out.
     const DWORD attributes = GetFileAttributesW(reinterpret_cast<const wchar_t *>(file.absoluteFilePath().utf16()));
-    constexpr DWORD refused = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_COMPRESSED | FILE_ATTRIBUTE_ENCRYPTED
-                              | FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_OFFLINE | FILE_ATTRIBUTE_DIRECTORY
-                              | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & refused))
+    constexpr DWORD allowed = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+                              | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_SPARSE_FILE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & ~allowed))
         return false;
 #endif
     return true;

@@ -1,10 +1,12 @@
 #include "SettingsFile.h"
 
+#include "core/common/FileReader.h"
 #include "core/common/FileWriter.h"
 #include "core/common/XmlFile.h"
+#include "core/common/XmlLimits.h"
+#include "core/dali/XmlChildren.h"
 
 #include <QDomDocument>
-#include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
 #include <optional>
@@ -57,17 +59,17 @@ bool isWantedGroup(const QString &group)
 // nullopt. nullopt as a whole when the document is not well-formed.
 //
 // A single pass of the stream reader rather than a DOM: the DOM parser slows down beyond reason on deeply
-// nested or attribute-laden input, and a damaged settings file must never hold up the start. The reading
-// is the DOM's: the first top-level node is the root whatever its name (an XML declaration counts as that
-// node, a document type does not), then the first group of a name, then its first value element of a name.
+// nested or attribute-laden input, and a damaged settings file must never hold up the start. The root is
+// the document's element, whatever its name and whatever stands before it (a declaration, a comment),
+// then the first group of a name, then its first value element of a name.
 std::optional<QHash<QString, std::optional<QString>>> scan(const QByteArray &bytes)
 {
+    if (XmlLimits::excess(bytes))
+        return std::nullopt;
     QHash<QString, std::optional<QString>> values;
     QXmlStreamReader r(bytes);
     r.setNamespaceProcessing(false);
 
-    bool rootSeen = false;
-    bool rootUsable = false;
     int depth = 0;
     QHash<QString, bool> groupsSeen;
     QString group;        // the group being read, empty when the current depth-2 element is not used
@@ -77,28 +79,17 @@ std::optional<QHash<QString, std::optional<QString>>> scan(const QByteArray &byt
 
     while (!r.atEnd()) {
         switch (r.readNext()) {
-        case QXmlStreamReader::StartDocument:
-            // The declaration is a node of its own, so a declared document has no element first.
-            if (!r.documentVersion().isEmpty())
-                rootSeen = true;
-            break;
-        case QXmlStreamReader::DTD:
-            break;
         case QXmlStreamReader::StartElement: {
             ++depth;
             const QString name = r.name().toString();
-            if (depth == 1) {
-                if (!rootSeen)
-                    rootUsable = true;
-                rootSeen = true;
-            } else if (rootUsable && depth == 2) {
+            if (depth == 2) {
                 group.clear();
                 if (isWantedGroup(name) && !groupsSeen.contains(name)) {
                     groupsSeen.insert(name, true);
                     elementsSeen.clear();
                     group = name;
                 }
-            } else if (rootUsable && depth == 3 && !group.isEmpty()) {
+            } else if (depth == 3 && !group.isEmpty()) {
                 if (isWanted(group, name) && !elementsSeen.contains(name)) {
                     elementsSeen.insert(name, true);
                     capturing = keyOf(group, name);
@@ -121,14 +112,6 @@ std::optional<QHash<QString, std::optional<QString>>> scan(const QByteArray &byt
         case QXmlStreamReader::Characters:
             if (depth == 3 && !capturing.isEmpty() && captured)
                 *captured += r.text();
-            else if (depth == 0 && !r.isWhitespace())
-                rootSeen = true;
-            break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-        case QXmlStreamReader::EntityReference:
-            if (depth == 0)
-                rootSeen = true;
             break;
         default:
             break;
@@ -159,10 +142,9 @@ QString path(const QString &programFolder)
 void read(Globals &g)
 {
     setDefaults(g);
-    QFile file(path(g.programFolder));
     std::optional<QHash<QString, std::optional<QString>>> values;
-    if (file.open(QIODevice::ReadOnly))
-        values = scan(file.readAll());
+    if (const Result<QByteArray> bytes = FileReader::readAll(path(g.programFolder)))
+        values = scan(*bytes);
     if (!values) {
         g.activeConfigFolder.clear();
         return;
@@ -190,7 +172,11 @@ QByteArray compose(const Globals &g)
             root.appendChild(group);
         }
         QDomElement value = doc.createElement(QLatin1String(e.element));
-        const QString text = e.text ? g.*e.text : QString::fromLatin1(g.*e.flag ? "1" : "0");
+        QString text = e.text ? g.*e.text : QString::fromLatin1(g.*e.flag ? "1" : "0");
+        // Written raw, a character the file cannot keep would make the next start lose every setting;
+        // that one value goes back to its default instead.
+        if (!XmlChildren::isStorable(text))
+            text = QString::fromLatin1(e.defaultText);
         // No text node for an empty value, so the element is written as <projectname/>.
         if (!text.isEmpty())
             value.appendChild(doc.createTextNode(text));
@@ -201,7 +187,7 @@ QByteArray compose(const Globals &g)
 
 Status write(const Globals &g)
 {
-    return FileWriter::writeAtomically(path(g.programFolder), compose(g));
+    return FileWriter::writeInside(g.programFolder, path(g.programFolder), compose(g));
 }
 
 }

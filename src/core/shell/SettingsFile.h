@@ -12,15 +12,18 @@ namespace SettingsFile {
 QString path(const QString &programFolder);
 
 // Reads g.programFolder's settings file into activeConfigName, lastDeviceAddress, languageName and the
-// four options. Each value falls back to its own default when it is missing or holds elements. A file
-// that is missing, unreadable or not well-formed gives every default and also clears activeConfigFolder.
-// Never shows anything.
+// four options. The root is the document's element whatever stands before it. Each value falls back to
+// its own default when it is missing or holds elements. A file that is missing, not a regular file, too
+// large, not well-formed or beyond the bounds of XmlLimits gives every default and also clears
+// activeConfigFolder. Never shows anything.
 void read(Globals &g);
 
-// The whole file as it is written: no declaration, no indentation, UTF-8.
+// The whole file as it is written: no declaration, no indentation, UTF-8. A value holding a character
+// the file cannot keep is written as its default, so the file always reads back.
 QByteArray compose(const Globals &g);
 
-// Replaces the settings file atomically. The caller decides what a failure means; at exit it is ignored.
+// Replaces the settings file atomically; refused when a link leads it out of the program folder. The
+// caller decides what a failure means; at exit it is ignored.
 Status write(const Globals &g);
 
 }

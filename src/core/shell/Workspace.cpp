@@ -1,4 +1,5 @@
 #include "core/shell/Workspace.h"
+#include "core/common/FolderNames.h"
 #include "core/update/UpdateJob.h"
 #include "InstallPaths.h"
 
@@ -12,34 +13,6 @@ namespace {
 QString join(const QString &folder, const QString &name)
 {
     return folder + QLatin1Char('/') + name;
-}
-
-// Both separators split a name, so "Plant\Hall" means the same folder on every system.
-QStringList nameComponents(const QString &name)
-{
-    QString n = name;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return n.split(QLatin1Char('/'));
-}
-
-// A name may make a folder below an existing configuration, never one outside PROJECTS.
-bool staysInsideProjects(const QString &name)
-{
-    const QString unified = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (unified.startsWith(QLatin1Char('/')))
-        return false;
-    if (unified.size() >= 2 && unified.at(1) == QLatin1Char(':') && unified.at(0).isLetter())
-        return false;
-    for (const QString &part : nameComponents(name)) {
-        if (part == QLatin1String(".") || part == QLatin1String(".."))
-            return false;
-    }
-    return true;
-}
-
-QString localName(const QString &name)
-{
-    return nameComponents(name).join(QLatin1Char('/'));
 }
 
 }
@@ -149,22 +122,32 @@ void Set_Files(Globals &g)
 void reopen(Globals &g)
 {
     g.activeConfigFolder.clear();
-    if (g.activeConfigName.isEmpty() || !staysInsideProjects(g.activeConfigName))
+    if (g.activeConfigName.isEmpty() || !FolderNames::staysInside(g.activeConfigName))
         return;
-    const QString folder = join(g.projectsFolder, localName(g.activeConfigName));
+    const QString folder = join(g.projectsFolder, FolderNames::localName(g.activeConfigName));
     if (QFileInfo(folder).isDir())
         g.activeConfigFolder = folder;
 }
 
-int createConfiguration(Globals &g, const QString &name)
+int checkNewName(const QString &projectsFolder, const QString &name, QString *folder)
 {
     if (name.isEmpty())
         return 107;
-    if (!staysInsideProjects(name))
+    if (!FolderNames::staysInside(name))
         return 105;
-    const QString folder = join(g.projectsFolder, localName(name));
-    if (QFileInfo(folder).isDir())
+    const QString path = join(projectsFolder, FolderNames::localName(name));
+    if (QFileInfo(path).isDir())
         return 106;
+    if (folder)
+        *folder = path;
+    return 0;
+}
+
+int createConfiguration(Globals &g, const QString &name)
+{
+    QString folder;
+    if (const int failure = checkNewName(g.projectsFolder, name, &folder))
+        return failure;
     // One level only: a name with a separator needs its parent configuration to exist already.
     if (!QDir().mkdir(folder))
         return 105;

@@ -47,6 +47,10 @@ void Set_Files(Globals &g);
 // remembered name is kept.
 void reopen(Globals &g);
 
+// The checks of a new configuration's name, before anything is created: 0 and the folder it will be,
+// else the number of the message to show (107 empty, 106 exists, 105 reaches outside PROJECTS).
+int checkNewName(const QString &projectsFolder, const QString &name, QString *folder);
+
 // Creates ProjectsFolder/name with its bin folder and makes it active. Returns 0 on success, else the
 // number of the message to show (107 empty, 106 exists, 105 cannot be created or reaches outside).
 int createConfiguration(Globals &g, const QString &name);

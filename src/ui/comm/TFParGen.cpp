@@ -4,6 +4,7 @@
 
 #include "core/shell/Globals.h"
 #include "ui/common/ElidedText.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 
@@ -227,23 +228,23 @@ void TFParGen::Set_Lang()
     ElidedText::setText(m_title->descriptionLabel(), s.at(401), ClientWidth - 2 * m_title->descriptionLabel()->x());
     ElidedText::setText(Btn_OK, s.at(402), Btn_OK->width());
     ElidedText::setText(Btn_Cancel, s.at(403), Btn_Cancel->width());
-    Btn_OK->setToolTip(s.at(425));
-    Btn_Cancel->setToolTip(s.at(426));
+    PlainText::setHint(Btn_OK, s.at(425));
+    PlainText::setHint(Btn_Cancel, s.at(426));
     for (QToolButton *b : {Btn_PROFINET_Collapse, Btn_DALI_Collapse})
-        b->setToolTip(s.at(409));
+        PlainText::setHint(b, s.at(409));
     for (QToolButton *b : {Btn_PROFINET_Expande, Btn_DALI_Expande})
-        b->setToolTip(s.at(410));
+        PlainText::setHint(b, s.at(410));
 
     for (int i = 0; i < 12; ++i)
-        m_octets[size_t(i)]->setToolTip(s.at(427 + i + (i >= 8 ? 1 : 0)));
-    CB_PROFINET_EN_GAT->setToolTip(s.at(435));
-    E_PROFINET_Port->setToolTip(s.at(440));
-    E_Profinet_Name_Station->setToolTip(s.at(537));
-    E_NB_IN_PROFINET->setToolTip(s.at(538));
-    E_NB_OUT_PROFINET->setToolTip(s.at(539));
-    E_DALI_Console_Port->setToolTip(s.at(465));
-    CB_DALI_Disable_Scan->setToolTip(s.at(1291));
-    CB_DALI_En_DALI2->setToolTip(s.at(1293));
+        PlainText::setHint(m_octets[size_t(i)], s.at(427 + i + (i >= 8 ? 1 : 0)));
+    PlainText::setHint(CB_PROFINET_EN_GAT, s.at(435));
+    PlainText::setHint(E_PROFINET_Port, s.at(440));
+    PlainText::setHint(E_Profinet_Name_Station, s.at(537));
+    PlainText::setHint(E_NB_IN_PROFINET, s.at(538));
+    PlainText::setHint(E_NB_OUT_PROFINET, s.at(539));
+    PlainText::setHint(E_DALI_Console_Port, s.at(465));
+    PlainText::setHint(CB_DALI_Disable_Scan, s.at(1291));
+    PlainText::setHint(CB_DALI_En_DALI2, s.at(1293));
 
     // The window has a fixed width: a long text is cut with "…" and shown whole as the hint. Labels
     // beside a field end where the field begins; the others, and the check boxes, end before the frame.

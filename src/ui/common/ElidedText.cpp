@@ -1,4 +1,5 @@
 #include "ui/common/ElidedText.h"
+#include "ui/common/PlainText.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
@@ -20,7 +21,7 @@ void setText(QLabel *label, const QString &text, int width)
 {
     const QString shown = elided(label->fontMetrics(), text, width);
     label->setText(shown);
-    label->setToolTip(shown == text ? QString() : text);
+    PlainText::setHint(label, shown == text ? QString() : text);
     label->resize(width, label->sizeHint().height());
 }
 
@@ -36,7 +37,7 @@ void setTitle(QGroupBox *group, const QString &text, int width)
 {
     const QString shown = elided(group->fontMetrics(), text, width);
     group->setTitle(shown);
-    group->setToolTip(shown == text ? QString() : text);
+    PlainText::setHint(group, shown == text ? QString() : text);
 }
 
 }

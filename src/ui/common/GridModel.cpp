@@ -1,4 +1,5 @@
 #include "ui/common/GridModel.h"
+#include "ui/common/PlainText.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -46,9 +47,10 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return {};
         return m_table.isTicked(r, c) ? Qt::Checked : Qt::Unchecked;
     case Qt::BackgroundRole:
-        if (c == 0)
-            return QApplication::palette().color(QPalette::Button);
-        return m_columns[c].tint.isValid() ? QVariant(m_columns[c].tint) : QVariant();
+        // The row headings look like the header unless their table gives them a colour of their own.
+        if (m_columns[c].tint.isValid())
+            return m_columns[c].tint;
+        return c == 0 ? QVariant(QApplication::palette().color(QPalette::Button)) : QVariant();
     case Qt::TextAlignmentRole:
         return c == 0 ? QVariant(Qt::AlignCenter) : QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     default:
@@ -102,7 +104,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role == Qt::DisplayRole)
         return m_columns[section].header;
     if (role == Qt::ToolTipRole && section >= 1 && !m_columns[section].hint.isEmpty())
-        return m_columns[section].hint;
+        return PlainText::hint(m_columns[section].hint);
     return {};
 }
 

@@ -16,7 +16,7 @@ public:
     struct Column {
         QString header;
         QString hint; // shown over the header cell only
-        QColor tint;  // invalid: the view's base colour
+        QColor tint;  // invalid: the view's base colour, or the button face for the row headings
     };
 
     // rows and columns without the heading row, with the row-heading column.

@@ -46,6 +46,8 @@ GridView::GridView(QWidget *parent)
     header->setStretchLastSection(false);
     header->setContextMenuPolicy(Qt::CustomContextMenu);
     // Fitting a column on a double click is the program option's decision, on the border as elsewhere.
+    // Qt 6.4 makes that connection by name, later versions by member pointer: undo whichever was made.
+    disconnect(header, SIGNAL(sectionHandleDoubleClicked(int)), this, SLOT(resizeColumnToContents(int)));
     disconnect(header, &QHeaderView::sectionHandleDoubleClicked, this, &QTableView::resizeColumnToContents);
     connect(header, &QHeaderView::sectionHandleDoubleClicked, this,
             [this](int column) { Table_Header_Auto_Size(0, column); });

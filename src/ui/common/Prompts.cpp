@@ -1,7 +1,10 @@
 #include "Prompts.h"
+#include "PlainText.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -10,26 +13,36 @@ QString caption()
 {
     return QString::fromLatin1(DialogPrompts::MessageTitle);
 }
+
+// Messages carry language texts and file names: shown as plain text, never as markup.
+int show(QWidget *parent, QMessageBox::Icon icon, const QString &text, QMessageBox::StandardButtons buttons,
+         QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, caption(), text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
 }
 
 void DialogPrompts::error(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, caption(), text, QMessageBox::Ok);
+    show(parent, QMessageBox::Critical, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void DialogPrompts::warning(QWidget *parent, const QString &text)
 {
-    QMessageBox::warning(parent, caption(), text, QMessageBox::Ok);
+    show(parent, QMessageBox::Warning, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void DialogPrompts::information(QWidget *parent, const QString &text)
 {
-    QMessageBox::information(parent, caption(), text, QMessageBox::Ok);
+    show(parent, QMessageBox::Information, text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 Prompts::Answer DialogPrompts::confirmYesNo(QWidget *parent, const QString &text)
 {
-    return QMessageBox::question(parent, caption(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+    return show(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                    == QMessageBox::Yes
                ? Answer::Yes
                : Answer::No;
@@ -37,8 +50,8 @@ Prompts::Answer DialogPrompts::confirmYesNo(QWidget *parent, const QString &text
 
 Prompts::Answer DialogPrompts::confirmYesNoCancel(QWidget *parent, const QString &text)
 {
-    switch (QMessageBox::question(parent, caption(), text,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    switch (show(parent, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                 QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
@@ -54,4 +67,33 @@ QString DialogPrompts::saveFileName(QWidget *parent, const QString &title, const
     // Every caller asks its own overwrite question, about the path it will really write.
     return QFileDialog::getSaveFileName(parent, title, QDir(folder).filePath(fileName), filter, nullptr,
                                         QFileDialog::DontConfirmOverwrite);
+}
+
+QString Prompts::openFileName(QWidget *, const QString &, const QString &, const QString &)
+{
+    return QString();
+}
+
+std::optional<QString> Prompts::askText(QWidget *, const QString &, const QString &, const QString &)
+{
+    return std::nullopt;
+}
+
+QString DialogPrompts::openFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, folder, filter);
+}
+
+std::optional<QString> DialogPrompts::askText(QWidget *parent, const QString &title, const QString &label,
+                                              const QString &initial)
+{
+    QInputDialog dialog(parent);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setTextValue(initial);
+    for (QLabel *l : dialog.findChildren<QLabel *>())
+        PlainText::keep(l);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 
 class QWidget;
 
@@ -19,6 +20,11 @@ public:
     // about the path it will write.
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &folder,
                                  const QString &fileName, const QString &filter) = 0;
+    // Empty result: the user cancelled. The default cancels, for doubles that need no file.
+    virtual QString openFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter);
+    // One line of text, proposed as initial; nullopt: the user cancelled. The default cancels.
+    virtual std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                           const QString &initial);
 };
 
 // The real message boxes and the system's save dialog.
@@ -34,4 +40,7 @@ public:
     Answer confirmYesNoCancel(QWidget *parent, const QString &text) override;
     QString saveFileName(QWidget *parent, const QString &title, const QString &folder, const QString &fileName,
                          const QString &filter) override;
+    QString openFileName(QWidget *parent, const QString &title, const QString &folder, const QString &filter) override;
+    std::optional<QString> askText(QWidget *parent, const QString &title, const QString &label,
+                                   const QString &initial) override;
 };

@@ -1,3 +1,4 @@
+#include "ui/common/PlainText.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 
@@ -14,6 +15,8 @@ TitlePanel::TitlePanel(const QString &softwareCode, QWidget *parent)
     setFixedHeight(Height);
     m_code->setObjectName(QStringLiteral("L_SW_Code"));
     m_desc->setObjectName(QStringLiteral("L_SW_Desc"));
+    PlainText::keep(m_code);
+    PlainText::keep(m_desc);
     UiStyle::makeGrey(m_code, 20);
     UiStyle::makeGrey(m_desc, 8, true);
     m_code->move(16, 6);

@@ -7,6 +7,7 @@
 #include "ui/common/GridDelegate.h"
 #include "ui/common/GridModel.h"
 #include "ui/common/GridView.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
@@ -22,6 +23,8 @@
 #include <QStyle>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 constexpr int ButtonPanelHeight = 40;
 constexpr int ButtonWidth = 110;
@@ -31,6 +34,8 @@ constexpr int PageControlTop = TitlePanel::Height;
 // Device table columns.
 enum DeviceColumn { DevLabel = 0, DevEnable = 1, DevAddress = 2, DevDimming = 3, DevMinMax = 4, DevRecall = 5 };
 constexpr int DeviceColumns = 6;
+constexpr int DeviceWidths[DeviceColumns] = {150, 70, 90, 110, 120, 270};
+constexpr int PageMargin = 8;
 
 const QString Yes = QStringLiteral("Y");
 const QString No = QStringLiteral("N");
@@ -138,17 +143,31 @@ void TFDALI_Access::buildDevicePage(QWidget *page)
     };
     connect(ACG_DALI_Device, &GridView::headerMenuRequested, this, &TFDALI_Access::deviceHeaderMenu);
     ACG_DALI_Device->setCurrentIndex(m_deviceModel->index(0, DevEnable));
-    const int widths[DeviceColumns] = {150, 70, 90, 110, 120, 270};
     for (int c = 0; c < DeviceColumns; ++c)
-        ACG_DALI_Device->setColumnWidth(c, widths[c]);
-    // Wide enough for the four shown columns and the scroll bar, as tall as the page.
-    const int scrollBar = ACG_DALI_Device->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    ACG_DALI_Device->setFixedWidth(widths[DevLabel] + widths[DevEnable] + widths[DevMinMax] + widths[DevRecall]
-                                   + scrollBar + 2 * ACG_DALI_Device->frameWidth());
+        ACG_DALI_Device->setColumnWidth(c, DeviceWidths[c]);
     auto *layout = new QHBoxLayout(page);
-    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setContentsMargins(PageMargin, PageMargin, PageMargin, PageMargin);
     layout->addWidget(ACG_DALI_Device);
     layout->addStretch();
+}
+
+// The shown columns keep their widths for the English texts and grow to a longer translation, so that
+// neither a row label nor a heading is cut; the table is as wide as its shown columns, within its page.
+void TFDALI_Access::fitDeviceTable()
+{
+    const QHeaderView *header = ACG_DALI_Device->horizontalHeader();
+    const QAbstractItemView *cells = ACG_DALI_Device;
+    int shown = 0;
+    for (int c = 0; c < DeviceColumns; ++c) {
+        if (ACG_DALI_Device->isColumnHidden(c))
+            continue;
+        const int width = std::max({DeviceWidths[c], header->sectionSizeHint(c), cells->sizeHintForColumn(c)});
+        ACG_DALI_Device->setColumnWidth(c, width);
+        shown += width;
+    }
+    const int scrollBar = ACG_DALI_Device->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    ACG_DALI_Device->setFixedWidth(
+        std::min(shown + scrollBar + 2 * ACG_DALI_Device->frameWidth(), ClientWidth - 4 * PageMargin));
 }
 
 QStringList TFDALI_Access::deviceListFor(int column) const
@@ -250,12 +269,12 @@ void TFDALI_Access::Set_Lang()
     setCaption(Btn_Cancel, s.at(603));
     setCaption(Btn_SelectAll, s.at(604));
     setCaption(Btn_ClearAll, s.at(605));
-    Btn_OK->setToolTip(s.at(606));
-    Btn_Cancel->setToolTip(s.at(607));
-    Btn_SelectAll->setToolTip(s.at(608));
-    Btn_ClearAll->setToolTip(s.at(609));
+    PlainText::setHint(Btn_OK, s.at(606));
+    PlainText::setHint(Btn_Cancel, s.at(607));
+    PlainText::setHint(Btn_SelectAll, s.at(608));
+    PlainText::setHint(Btn_ClearAll, s.at(609));
     setCaption(Btn_DALI_Maps, s.at(753));
-    Btn_DALI_Maps->setToolTip(s.at(754));
+    PlainText::setHint(Btn_DALI_Maps, s.at(754));
     // The row buttons' captions are fixed texts of the window.
     Btn_DelRow->setText(QStringLiteral("Delete Row"));
     Btn_InsRow->setText(QStringLiteral("Insert Row"));
@@ -275,6 +294,7 @@ void TFDALI_Access::Set_Lang()
     m_deviceModel->headersChanged();
     for (int r = 1; r <= DeviceRows; ++r)
         m_deviceModel->setText(r, DevLabel, s.at(609 + r));
+    fitDeviceTable();
 
     setRuleTexts();
 }

@@ -60,6 +60,7 @@ private:
     void Btn_SelectAllClick();
     void Btn_ClearAllClick();
     void deviceHeaderMenu(int column, const QPoint &globalPos);
+    void fitDeviceTable();
     QStringList deviceListFor(int column) const;
 
     // Rule pages (TFDALI_Access_Rules.cpp).

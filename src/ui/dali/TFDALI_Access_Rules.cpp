@@ -11,6 +11,7 @@
 #include "ui/common/GridView.h"
 #include "ui/common/Prompts.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTabWidget>
@@ -71,8 +72,10 @@ void TFDALI_Access::buildRulePages()
     const E fnEditors[FunctionColumns] = {E::None, E::List, E::List, E::EditableList,
                                           E::List, E::Text, E::Text, E::Text};
     const QColor operation(224, 250, 254), condition(168, 255, 168), target(255, 255, 168), next(255, 216, 176);
-    const QColor fnTints[FunctionColumns] = {QColor(), operation, condition, condition,
-                                             target,   target,    next,      QColor()};
+    // N has the colour of the untinted Mnemonic cells.
+    const QColor plain = QApplication::palette().color(QPalette::Base);
+    const QColor fnTints[FunctionColumns] = {plain,  operation, condition, condition,
+                                             target, target,    next,      QColor()};
     for (int c = 0; c < FunctionColumns; ++c) {
         m_functionsModel->setEditor(c, fnEditors[c]);
         m_functionsModel->column(c).tint = fnTints[c];

@@ -2,6 +2,7 @@
 
 #include "core/gsdml/GsdmlFileName.h"
 #include "core/shell/Globals.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
@@ -20,6 +21,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, int x, int y)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
+    PlainText::keep(label);
     label->move(x, y);
     return label;
 }
@@ -83,9 +85,9 @@ void TFProfinetFileName::Set_Lang()
     m_label2->setText(s.at(1005));
     m_label4->setText(s.at(1006));
     m_label5->setText(s.at(1007));
-    m_user->setToolTip(s.at(1008));
-    m_buttons->okButton()->setToolTip(s.at(1009));
-    m_buttons->cancelButton()->setToolTip(s.at(1010));
+    PlainText::setHint(m_user, s.at(1008));
+    PlainText::setHint(m_buttons->okButton(), s.at(1009));
+    PlainText::setHint(m_buttons->cancelButton(), s.at(1010));
     for (QLabel *label : {m_label1, m_label2, m_label4, m_label5})
         label->adjustSize();
 }

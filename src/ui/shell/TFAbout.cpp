@@ -5,6 +5,7 @@
 #include "core/shell/ProductLinks.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/LinkOpener.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
 
@@ -29,8 +30,10 @@ TFAbout::TFAbout(const Globals &globals, QWidget *parent)
     connect(logo, &ClickableLabel::clicked, this, &TFAbout::openHomePage);
 
     auto label = [this](const QString &name, const QString &text, int x, int y, bool bold) {
-        auto *l = new QLabel(text, this);
+        auto *l = new QLabel(this);
         l->setObjectName(name);
+        PlainText::keep(l);
+        l->setText(text);
         l->setFont(UiStyle::font(8, bold));
         l->move(x, y);
         l->adjustSize();

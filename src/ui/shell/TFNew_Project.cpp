@@ -2,6 +2,7 @@
 
 #include "core/shell/Globals.h"
 #include "core/shell/Workspace.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
@@ -26,6 +27,7 @@ TFNew_Project::TFNew_Project(Globals &globals, Prompts &prompts, QWidget *parent
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    PlainText::keep(Label1);
     Label1->move(16, 70);
 
     E_New_Proj = new QLineEdit(this);
@@ -50,11 +52,11 @@ void TFNew_Project::Set_Lang()
     m_title->setDescription(m_globals.str(101));
     Label1->setText(m_globals.str(102));
     Label1->adjustSize();
-    E_New_Proj->setToolTip(m_globals.str(108));
+    PlainText::setHint(E_New_Proj, m_globals.str(108));
     Btn_OK->setText(m_globals.str(103));
-    Btn_OK->setToolTip(m_globals.str(109));
+    PlainText::setHint(Btn_OK, m_globals.str(109));
     Btn_Cancel->setText(m_globals.str(104));
-    Btn_Cancel->setToolTip(m_globals.str(110));
+    PlainText::setHint(Btn_Cancel, m_globals.str(110));
 }
 
 void TFNew_Project::showEvent(QShowEvent *event)

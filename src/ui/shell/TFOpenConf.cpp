@@ -2,7 +2,10 @@
 
 #include "core/shell/Globals.h"
 #include "core/shell/Workspace.h"
+#include "ui/common/PlainText.h"
+#include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
+#include "ui/shell/OpenConfArchive.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
 
@@ -10,10 +13,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
+#include <tuple>
 
-TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent)
+TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent, Prompts *prompts)
     : QDialog(parent)
     , m_globals(globals)
+    , m_ownPrompts(prompts ? nullptr : std::make_unique<DialogPrompts>())
+    , m_prompts(prompts ? *prompts : *m_ownPrompts)
 {
     setObjectName(QStringLiteral("FOpenConf"));
     UiStyle::applyWindowLook(this);
@@ -21,6 +27,7 @@ TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent)
     m_title = new TitlePanel(globals.softwareCode, this);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    PlainText::keep(Label1);
     Label1->move(16, 70);
 
     ListBox1 = new QListWidget(this);
@@ -38,6 +45,19 @@ TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent)
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    Btn_Export = new QPushButton(m_buttons);
+    Btn_Export->setObjectName(QStringLiteral("Btn_Export"));
+    Btn_Import = new QPushButton(m_buttons);
+    Btn_Import->setObjectName(QStringLiteral("Btn_Import"));
+    for (QPushButton *b : {Btn_Export, Btn_Import}) {
+        b->setAutoDefault(false); // Enter stays with OK
+        b->setFixedSize(60, 28);
+    }
+    Btn_Export->move(8, (ButtonPanel::Height - 28) / 2);
+    Btn_Import->move(72, (ButtonPanel::Height - 28) / 2);
+    connect(Btn_Export, &QPushButton::clicked, this, &TFOpenConf::Btn_ExportClick);
+    connect(Btn_Import, &QPushButton::clicked, this, &TFOpenConf::Btn_ImportClick);
+
     resize(377, 351);
     Set_Lang();
 }
@@ -48,11 +68,37 @@ void TFOpenConf::Set_Lang()
     m_title->setDescription(m_globals.str(201));
     Label1->setText(m_globals.str(202));
     Label1->adjustSize();
-    ListBox1->setToolTip(m_globals.str(205));
+    PlainText::setHint(ListBox1, m_globals.str(205));
     Btn_OK->setText(m_globals.str(203));
-    Btn_OK->setToolTip(m_globals.str(206));
+    PlainText::setHint(Btn_OK, m_globals.str(206));
     Btn_Cancel->setText(m_globals.str(204));
-    Btn_Cancel->setToolTip(m_globals.str(207));
+    PlainText::setHint(Btn_Cancel, m_globals.str(207));
+    // The two small buttons cut a longer language text with "…"; their hints say what they do.
+    for (const auto &[button, text, hint] : {std::tuple{Btn_Export, 208, 210}, std::tuple{Btn_Import, 209, 211}}) {
+        button->setText(button->fontMetrics().elidedText(m_globals.str(text), Qt::ElideRight, button->width() - 10));
+        PlainText::setHint(button, m_globals.str(hint));
+    }
+}
+
+TFOpenConf::~TFOpenConf() = default;
+
+void TFOpenConf::Btn_ExportClick()
+{
+    OpenConfArchive::exportConfiguration(this, m_globals, m_prompts, Name_Conf);
+}
+
+void TFOpenConf::Btn_ImportClick()
+{
+    const std::optional<QString> name = OpenConfArchive::importConfiguration(this, m_globals, m_prompts);
+    if (!name)
+        return;
+    // The list shows the new configuration, chosen, so that OK opens it.
+    FormShow();
+    const int index = int(m_names.indexOf(*name));
+    if (index >= 0) {
+        ListBox1->setCurrentRow(index);
+        Name_Conf = *name;
+    }
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent *event)

@@ -1,8 +1,11 @@
 #pragma once
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 struct Globals;
+class Prompts;
+class DialogPrompts;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -13,7 +16,9 @@ class ButtonPanel;
 class TFOpenConf : public QDialog {
     Q_OBJECT
 public:
-    explicit TFOpenConf(Globals &globals, QWidget *parent = nullptr);
+    // Without prompts the dialog asks through the system's own dialogs.
+    explicit TFOpenConf(Globals &globals, QWidget *parent = nullptr, Prompts *prompts = nullptr);
+    ~TFOpenConf() override;
     void Set_Lang();
 
     // The chosen configuration name, read by the main window after OK.
@@ -26,6 +31,8 @@ protected:
 private:
     void FormShow();
     void ListBox1Click();
+    void Btn_ExportClick();
+    void Btn_ImportClick();
 
     Globals &m_globals;
     QStringList m_names;
@@ -35,4 +42,9 @@ private:
     QListWidget *ListBox1;
     QPushButton *Btn_OK;
     QPushButton *Btn_Cancel;
+    // Carrying a configuration to another workstation, at the left of the button panel.
+    std::unique_ptr<DialogPrompts> m_ownPrompts;
+    Prompts &m_prompts;
+    QPushButton *Btn_Export;
+    QPushButton *Btn_Import;
 };

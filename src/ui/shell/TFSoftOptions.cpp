@@ -3,6 +3,7 @@
 #include "core/shell/Globals.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/ElidedText.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
@@ -21,7 +22,7 @@ constexpr int ClientHeight = 373;
 void fit(QAbstractButton *button, const QString &text)
 {
     ElidedText::setText(button, text, button->width());
-    button->setToolTip(button->text() == text ? QString() : text);
+    PlainText::setHint(button, button->text() == text ? QString() : text);
 }
 
 QLabel *plainLabel(QWidget *parent, const char *name)

@@ -8,6 +8,7 @@
 #include "ui/comm/TFParGen.h"
 #include "ui/common/ClickableLabel.h"
 #include "ui/common/LinkOpener.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
@@ -85,6 +86,7 @@ void TFTessoraFirmWare::layoutControls()
     auto label = [this](const char *name, int x, int y, int pointSize, bool bold) {
         auto *l = new QLabel(this);
         l->setObjectName(QLatin1String(name));
+        PlainText::keep(l);
         UiStyle::makeGrey(l, pointSize, bold);
         l->move(x, y);
         return l;
@@ -174,22 +176,22 @@ void TFTessoraFirmWare::Set_Lang()
     L_Begin->setText(m_globals.str(0));
     for (int i = 0; i < 5; ++i)
         L_Step[i]->setText(m_globals.str(1 + i));
-    Btn_Info->setToolTip(m_globals.str(12));
-    Btn_Opz->setToolTip(m_globals.str(13));
-    Btn_Close->setToolTip(m_globals.str(14));
+    PlainText::setHint(Btn_Info, m_globals.str(12));
+    PlainText::setHint(Btn_Opz, m_globals.str(13));
+    PlainText::setHint(Btn_Close, m_globals.str(14));
     Btn_New->setText(m_globals.str(15));
     Btn_Open->setText(m_globals.str(16));
     Btn_CreateBin->setText(m_globals.str(17));
     Btn_Prm_Gen->setText(m_globals.str(20));
     Btn_DALI_Access->setText(m_globals.str(21));
     setConfigurationLabels();
-    Btn_New->setToolTip(m_globals.str(22));
-    Btn_Open->setToolTip(m_globals.str(23));
-    Btn_Prm_Gen->setToolTip(m_globals.str(24));
-    Btn_DALI_Access->setToolTip(m_globals.str(25));
-    Btn_CreateBin->setToolTip(m_globals.str(26));
+    PlainText::setHint(Btn_New, m_globals.str(22));
+    PlainText::setHint(Btn_Open, m_globals.str(23));
+    PlainText::setHint(Btn_Prm_Gen, m_globals.str(24));
+    PlainText::setHint(Btn_DALI_Access, m_globals.str(25));
+    PlainText::setHint(Btn_CreateBin, m_globals.str(26));
     Btn_PROFINET_XML->setText(m_globals.str(27));
-    Btn_PROFINET_XML->setToolTip(m_globals.str(28));
+    PlainText::setHint(Btn_PROFINET_XML, m_globals.str(28));
     setUpdateLinkText();
     for (QLabel *l : {L_Begin, L_Step[0], L_Step[1], L_Step[2], L_Step[3], L_Step[4]})
         l->adjustSize();

@@ -8,6 +8,7 @@
 #include "core/update/UpdateJob.h"
 #include "ui/common/ComPorts.h"
 #include "ui/common/InputDiscard.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
@@ -74,6 +75,7 @@ void TFBoot::buildIpAddressPanel()
     P_IP_Address = panel(this, "P_IP_Address", IpAddressPanelHeight);
     L_IP_Address = new QLabel(P_IP_Address);
     L_IP_Address->setObjectName(QStringLiteral("L_IP_Address"));
+    PlainText::keep(L_IP_Address);
     L_IP_Address->setGeometry(16, 4, ClientWidth - 32, 16);
     static const char *names[4] = {"E_IP1", "E_IP2", "E_IP3", "E_IP4"};
     int x = 16;
@@ -104,6 +106,7 @@ void TFBoot::buildOptionsPanel()
     P_Options = panel(this, "P_Options", OptionsPanelHeight);
     L_Update_Option = new QLabel(P_Options);
     L_Update_Option->setObjectName(QStringLiteral("L_Update_Option"));
+    PlainText::keep(L_Update_Option);
     L_Update_Option->setGeometry(16, 4, ClientWidth - 32, 16);
     CB_Update_Options = new QComboBox(P_Options);
     CB_Update_Options->setObjectName(QStringLiteral("CB_Update_Options"));
@@ -159,18 +162,18 @@ void TFBoot::Set_Lang()
     Btn_Search->setText(s.at(811));
     m_deviceSearch->Set_Lang();
     for (int i = 0; i < 4; ++i)
-        E_IP[i]->setToolTip(s.at(821 + i));
+        PlainText::setHint(E_IP[i], s.at(821 + i));
     L_Update_Option->setText(s.at(814));
     CB_Update_Options->clear();
     CB_Update_Options->addItems({s.at(815), s.at(816), s.at(817)});
     CB_Update_Options->setCurrentIndex(0);
-    CB_Update_Options->setToolTip(s.at(832));
+    PlainText::setHint(CB_Update_Options, s.at(832));
     CB_Update_Option_Read_Back->setText(s.at(818));
-    CB_Update_Option_Read_Back->setToolTip(s.at(833));
+    PlainText::setHint(CB_Update_Option_Read_Back, s.at(833));
     Btn_Cancel->setText(s.at(819));
-    Btn_Cancel->setToolTip(s.at(834));
+    PlainText::setHint(Btn_Cancel, s.at(834));
     Btn_Update->setText(s.at(820));
-    Btn_Update->setToolTip(s.at(835));
+    PlainText::setHint(Btn_Update, s.at(835));
 }
 
 void TFBoot::setFormType(int formType)

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/comm/OutputBytes.h"
+#include "core/image/ImageBuilder.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -98,6 +99,10 @@ private slots:
         QTest::newRow("empty rule section") << three << dali2("") << 24 << 32;
         QTest::newRow("rule root not the first node")
             << three << dali2(rule("Y", "1"), "<?xml version=\"1.0\"?><!--c-->") << 2 << 10;
+        // A position counts as the image's record keeps it, by its low 16 bits.
+        QTest::newRow("position past 16 bits") << three << dali2(rule("Y", "65537") + rule("Y", "3")) << 4 << 12;
+        QTest::newRow("position 2147483646") << three << dali2(rule("Y", "2147483646")) << 65535 << 65543;
+        QTest::newRow("largest position") << three << dali2(rule("Y", "9223372036854775807")) << 65536 << 65544;
         QTest::newRow("functions section missing")
             << three << QByteArray("<DALI2_Access><DALI2_SetAccess_Rules>" + rule("Y", "2") + "</DALI2_SetAccess_Rules></DALI2_Access>")
             << 3 << 11;
@@ -119,6 +124,28 @@ private slots:
         QCOMPARE(on.value(), withDali2);
     }
 
+    // The size declared to the controller is the size the image tells the gateway to send.
+    void sameRuleAsTheImage_data()
+    {
+        QTest::addColumn<QByteArray>("position");
+        for (const char *p : {"0", "1440", "65535", "65536", "70000", "2147483646", "9223372036854775807"})
+            QTest::newRow(p) << QByteArray(p);
+    }
+    void sameRuleAsTheImage()
+    {
+        QFETCH(QByteArray, position);
+        place("DALI_Access.xml", daliAccess({1, 2, 3}));
+        place("DALI2_Access.xml", dali2("<row Enable=\"Y\" DeviceSensor=\"Device\" Position=\"" + position
+                                        + "\"/><row Enable=\"Y\" DeviceSensor=\"Device\" Position=\"2\"/>"));
+        place("ParGen.xml", NoFile);
+        const Result<int> count = Count_Output_Bytes(path("DALI_Access.xml"), path("DALI2_Access.xml"), false);
+        QVERIFY2(count.ok(), qPrintable(count.error()));
+        const Result<ConfigurationImage> image
+            = ImageBuilder::build(path("ParGen.xml"), path("DALI_Access.xml"), path("DALI2_Access.xml"));
+        QVERIFY2(image.ok(), qPrintable(image.error()));
+        QCOMPARE(quint32(count.value()), image->parameters.u32(ParameterBlock::SendLength));
+    }
+
     void errors_data()
     {
         QTest::addColumn<QByteArray>("devices");
@@ -136,8 +163,6 @@ private slots:
         QTest::newRow("nested section is not the section")
             << three << QByteArray("<DALI2_Access><x><DALI2_SetAccess_Rules/></x></DALI2_Access>")
             << "DALI2_SetAccess_Rules";
-        QTest::newRow("position beyond any size") << three << dali2(rule("Y", "9223372036854775807"))
-                                                  << "9223372036854775807";
         QTest::newRow("devices not well-formed, no counting rule")
             << QByteArray("<DALI_Access><DALI_ID_DEVICE_0>1</DALI_Access>") << dali2(rule("N", "3"))
             << "DALI_Access.xml";

@@ -223,6 +223,15 @@ private slots:
         const int last = lines - 1;
         QCOMPARE(t.at(last % 2700), QStringLiteral("line %1").arg(last));
         QCOMPARE(t.size(), 2700);
+
+        // Beyond 16 MB the file is refused whole and the table stays as it was.
+        QVERIFY(writeFile(dir.filePath("huge.lng"), "STR12 = huge\n" + QByteArray(16 << 20, ' ')));
+        t = english();
+        QVERIFY(!t.Load_Language_File(dir.filePath("huge.lng")));
+        QCOMPARE(differences(t, english()), QStringList());
+        const Result<QString> text = LanguageFile::read(dir.filePath("huge.lng"));
+        QVERIFY(!text.ok());
+        QVERIFY2(text.error().contains(QStringLiteral("larger than 16 MB")), qPrintable(text.error()));
     }
 
     void templateRoundTrip()

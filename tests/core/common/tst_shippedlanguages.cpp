@@ -22,7 +22,7 @@ class TestShippedLanguages : public QObject {
     {
         QSet<int> same{103, 203, 312, 402, 602, 1002, 2500, 2539, 27, 306, 463, 529, 532, 816};
         if (language == "Deutsch")
-            same += {12, 318, 533, 2509};
+            same += {12, 318, 533, 2509, 208, 209};
         else
             same += {318};
         return same;

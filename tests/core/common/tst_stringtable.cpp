@@ -165,6 +165,40 @@ private slots:
         QCOMPARE(t.at(12), QStringLiteral("Info"));
     }
 
+    // The language name comes from the settings file; it never loads a file outside the folder.
+    void languageNameStaysInsideTheFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("absolute path") << "%1/x";
+        QTest::newRow("parent folder") << "../elsewhere/x";
+        QTest::newRow("parent folder, backslashes") << "..\\elsewhere\\x";
+        QTest::newRow("dot component") << "./../elsewhere/x";
+    }
+    void languageNameStaysInsideTheFolder()
+    {
+        QFETCH(QString, name);
+        QTemporaryDir root;
+        const QString language = root.filePath("LANGUAGE");
+        QVERIFY(QDir().mkpath(language) && QDir().mkpath(root.filePath("elsewhere")));
+        QVERIFY(writeFile(root.filePath("elsewhere/x.lng"), "STR12 = outside\n"));
+        name.replace(QLatin1String("%1"), root.filePath("elsewhere"));
+        StringTable t;
+        t.Load_Language(language, name);
+        QCOMPARE(name, QStringLiteral("English"));
+        QCOMPARE(t.at(12), english().at(12));
+    }
+
+    void languageBelowTheFolderIsRead()
+    {
+        QTemporaryDir dir;
+        QVERIFY(writeFile(dir.filePath("region/Deutsch.lng"), "STR12 = Info\n"));
+        StringTable t;
+        QString name = QStringLiteral("region/Deutsch");
+        t.Load_Language(dir.path(), name);
+        QCOMPARE(name, QStringLiteral("region/Deutsch"));
+        QCOMPARE(t.at(12), QStringLiteral("Info"));
+    }
+
 #ifdef Q_OS_UNIX
     void languageFileThatWouldBlock()
     {

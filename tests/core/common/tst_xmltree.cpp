@@ -1,4 +1,5 @@
 #include "core/common/XmlTree.h"
+#include "TestSupport.h"
 
 #include <QtTest>
 
@@ -10,6 +11,23 @@ QByteArray nested(int depth)
 {
     return QByteArray("<a>").repeated(depth) + QByteArray("</a>").repeated(depth);
 }
+
+QByteArray manyAttributes(int count)
+{
+    QByteArray a;
+    for (int i = 0; i < count; ++i)
+        a += " a" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+    return a;
+}
+
+QByteArray utf16(const QByteArray &ascii)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const char c : ascii)
+        bytes.append(c).append('\0');
+    return bytes;
+}
+
 }
 
 class TestXmlTree : public QObject {
@@ -188,6 +206,17 @@ private slots:
                                                  << refused + "entity declarations are not accepted";
         QTest::newRow("entity after the root") << QByteArray("<r/><!DOCTYPE r [<!ENTITY e \"x\">]>")
                                                << refused + "entity declarations are not accepted";
+        // Start tags past their bounds are refused before the reader, whose duplicate check is quadratic.
+        QTest::newRow("1001 attributes") << "<r>\n<row" + manyAttributes(1001) + "/></r>"
+                                         << refused + "the start tag on line 2 holds more than 1000 attributes";
+        QTest::newRow("100,000 attributes, unterminated") << "<row" + manyAttributes(100000)
+                                                          << refused + "the start tag on line 1 holds more than 1000 attributes";
+        QTest::newRow("a \">\" in a value does not end the tag") << "<r a=\">\" b='>'" + manyAttributes(1000) + "/>"
+                                                             << refused + "the start tag on line 1 holds more than 1000 attributes";
+        QTest::newRow("UTF-16 with a mark") << utf16("<r" + manyAttributes(1001) + "/>")
+                                            << refused + "the start tag on line 1 holds more than 1000 attributes";
+        QTest::newRow("start tag past 256 KiB") << "<r a=\"" + QByteArray(256 * 1024, 'x') + "\"/>"
+                                                << refused + "the start tag on line 1 is longer than 262144 characters";
     }
 
     void refused()
@@ -206,6 +235,11 @@ private slots:
         QTest::newRow("document type without entities") << QByteArray("<!DOCTYPE r [<!ELEMENT r ANY>]><r/>");
         QTest::newRow("notation") << QByteArray("<!DOCTYPE r [<!NOTATION n SYSTEM \"n\">]><r/>");
         QTest::newRow("prefix without namespace") << QByteArray("<x:r x:a=\"1\"/>");
+        QTest::newRow("1000 attributes") << "<r" + manyAttributes(1000) + "/>";
+        QTest::newRow("many attributes in text, comments, CDATA and instructions")
+            << "<r>a=b a=b<!--<x" + manyAttributes(2000) + ">--><![CDATA[<y" + manyAttributes(2000) + ">]]><?p" + manyAttributes(2000)
+                   + "?></r>";
+        QTest::newRow("many rows of a dozen attributes") << "<r>" + ("<row" + manyAttributes(12) + "/>\n").repeated(20000) + "</r>";
     }
 
     void accepted()
@@ -213,6 +247,26 @@ private slots:
         QFETCH(QByteArray, content);
         const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
         QVERIFY2(doc.ok(), qPrintable(doc.error()));
+    }
+
+    // Only regular files are read: a FIFO would block and a device would fill the memory.
+    void loadRefusesWhatIsNotAFile()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath("fifo.xml");
+        QVERIFY(TestSupport::makeFifo(fifo));
+        const QString zero = dir.filePath("zero.xml");
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
+        for (const QString &path : {fifo, zero}) {
+            const Result<XmlTree::Document> doc = XmlTree::load(path);
+            QVERIFY(!doc.ok());
+            QVERIFY2(doc.error().contains(QStringLiteral("not a regular file")), qPrintable(doc.error()));
+        }
+        const QString large = dir.filePath("large.xml");
+        QVERIFY(TestSupport::writeFile(large, "<r>" + QByteArray(16 * 1024 * 1024, ' ') + "</r>"));
+        const Result<XmlTree::Document> doc = XmlTree::load(large);
+        QVERIFY(!doc.ok());
+        QVERIFY2(doc.error().contains(QStringLiteral("larger than 16 MB")), qPrintable(doc.error()));
     }
 
     void loadNamesTheFile()

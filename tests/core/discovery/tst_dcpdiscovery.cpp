@@ -127,6 +127,20 @@ private slots:
         QCOMPARE(discovery.identifyAll(m_if, 100).devices.size(), 5);
     }
 
+    void findsTheDevicesAgainAfterTheInterfaceCameBack()
+    {
+        DcpDiscovery discovery(*m_link);
+        QCOMPARE(discovery.identifyAll(m_if, 100).devices.size(), 5);
+        QString why;
+        QVERIFY2(m_net->replug(why), qPrintable(why));
+        QVERIFY2(m_net->startResponder(DcpTestDevices::standard(), why), qPrintable(why));
+        const DcpDiscovery::Search found = discovery.identifyAll(m_if, 100);
+        QVERIFY2(found.error.ok(), qPrintable(found.error.detail));
+        QCOMPARE(found.devices.size(), 5);
+        QCOMPARE(discovery.signal(m_if, *Dcp::parseMac(QLatin1String(DcpTestDevices::Gateway1Mac))).outcome,
+                 DcpDiscovery::Blink::Outcome::Done);
+    }
+
     void unknownInterfaceFails()
     {
         DcpDiscovery discovery(*m_link);

@@ -118,6 +118,8 @@ private slots:
         f = gatewayReply();
         f.blocks = block(2, 5, hex("0000 0202 0203")) + nameBlock("odd") + ipBlock() + block(0x81, 1, hex("0000 99"));
         QTest::newRow("unknown blocks skipped, odd name padded") << f.bytes() << V::Accepted;
+        f.blocks = block(0x81, 1, hex("01")) + block(0x82, 2, QByteArray()) + nameBlock("gw");
+        QTest::newRow("manufacturer blocks without block info") << f.bytes() << V::Accepted;
         f.blocks = ipBlock() + nameBlock("odd").chopped(1);
         QTest::newRow("last odd block without padding") << f.bytes() << V::Accepted;
         f.blocks.clear();
@@ -164,8 +166,8 @@ private slots:
         QTest::newRow("role block too short") << f.bytes() << V::Malformed;
         f.blocks = nameBlock(QByteArray("gw\nx"));
         QTest::newRow("control character in the name") << f.bytes() << V::Malformed;
-        f.blocks = block(2, 1, hex("0000 c3a4"));
-        QTest::newRow("non-ASCII type of station") << f.bytes() << V::Malformed;
+        f.blocks = block(2, 1, hex("0000") + "ET 200\xae" + hex("01"));
+        QTest::newRow("type of station beyond ASCII") << f.bytes() << V::Accepted;
         f.blocks = nameBlock(QByteArray(241, 'a'));
         QTest::newRow("name of 241 characters") << f.bytes() << V::Malformed;
         f.blocks = nameBlock("one") + nameBlock("two");
@@ -220,6 +222,11 @@ private slots:
         QVERIFY(!plc.hasIp);
         QVERIFY(!plc.hasRole);
         QVERIFY(!GatewayIdentity::isGateway(plc));
+        // The type of station is only shown: a sign beyond ASCII, as devices send it, is kept, a control
+        // character shows as a replacement.
+        other.blocks = nameBlock("io") + block(2, 1, hex("0000") + "ET 200\xae" + hex("01"));
+        QCOMPARE(Dcp::parseIdentifyResponse(other.bytes(), Ours, Xid).device.typeOfStation,
+                 QStringLiteral("ET 200\u00ae\ufffd"));
         other.blocks = nameBlock("gw");
         QVERIFY(!GatewayIdentity::isGateway(Dcp::parseIdentifyResponse(other.bytes(), Ours, Xid).device));
     }

@@ -77,6 +77,8 @@ void TestGsdmlCli::failsWithoutFile_data()
     QTest::newRow("no -o") << QStringList{"gsdml", "CONF"};
     QTest::newRow("-o without file") << QStringList{"gsdml", "CONF", "-o"};
     QTest::newRow("two folders") << QStringList{"gsdml", "CONF", "BROKEN", "-o", "OUT"};
+    QTest::newRow("output is the configuration's ParGen.xml") << QStringList{"gsdml", "CONF", "-o", "CONF/ParGen.xml"};
+    QTest::newRow("output is its DALI_Access.xml") << QStringList{"gsdml", "CONF", "-o", "CONF/../conf/DALI_Access.xml"};
 }
 
 void TestGsdmlCli::failsWithoutFile()
@@ -94,6 +96,8 @@ void TestGsdmlCli::failsWithoutFile()
             a = out;
         else if (a == "MISSING")
             a = dir.filePath("missing/fail.xml");
+        else if (a.startsWith("CONF/"))
+            a = conf + a.mid(4);
     }
     const Run r = runCli(args);
     QVERIFY(r.exitCode > 0);
@@ -101,6 +105,8 @@ void TestGsdmlCli::failsWithoutFile()
     QVERIFY(r.err.startsWith("tessora-cli: ") && r.err.endsWith('\n'));
     QVERIFY(!QFileInfo::exists(out));
     QVERIFY(!QFileInfo::exists(dir.filePath("missing")));
+    QCOMPARE(TestSupport::readAll(conf + "/ParGen.xml"), ParGenXml);
+    QCOMPARE(TestSupport::readAll(conf + "/DALI_Access.xml"), DaliXml);
 }
 
 QTEST_GUILESS_MAIN(TestGsdmlCli)

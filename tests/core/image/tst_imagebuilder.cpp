@@ -103,8 +103,13 @@ private slots:
     void badInputStopsTheBuild();
     void writeImageReplacesTheWholeFile();
     void writeFailuresAreReported();
+    void inputsThatAreNotPlainFiles_data();
+    void inputsThatAreNotPlainFiles();
+    void linksLeadingOutAreNotWrittenThrough_data();
+    void linksLeadingOutAreNotWrittenThrough();
     void cli_data();
     void cli();
+    void cliSaysWhenANameCannotBeRead();
 };
 
 void TestImageBuilder::noFiles()
@@ -446,6 +451,14 @@ void TestImageBuilder::badInputStopsTheBuild_data()
     QTest::newRow("DALI2 without Set Access section")
         << QByteArray("DALI2_Access.xml") << QByteArray("<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>")
         << QStringLiteral("DALI2_SetAccess_Rules");
+    QByteArray attributes;
+    for (int i = 0; i < 100000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"\"";
+    QTest::newRow("DALI2 row of 100,000 attributes")
+        << QByteArray("DALI2_Access.xml") << dali2({}, row(R"(Enable="Y")" + attributes)) << QStringLiteral("attributes");
+    QTest::newRow("ParGen past the size bound")
+        << QByteArray("ParGen.xml") << parGen(element("PROFINET_NAME_STA", QByteArray(17 << 20, 'n')))
+        << QStringLiteral("larger than");
     QTest::newRow("sensor rule without NumBytes")
         << QByteArray("DALI2_Access.xml")
         << dali2({}, row(R"(Enable="N" DeviceSensor="Sensor")") + row(R"(Enable="Y" DeviceSensor="Sensor" Position="1")"))
@@ -538,6 +551,67 @@ void TestImageBuilder::writeFailuresAreReported()
     }
 }
 
+// A configuration file that is a FIFO, a device or a link that leads nowhere cannot be read: the build
+// says so at once instead of blocking, filling the memory or taking it for a missing file.
+void TestImageBuilder::inputsThatAreNotPlainFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("FIFO") << "fifo" << "not a regular file";
+    QTest::newRow("link to /dev/zero") << "zero" << "not a regular file";
+    QTest::newRow("dangling link") << "dangling" << "Cannot read";
+    QTest::newRow("looping link") << "loop" << "Cannot read";
+}
+
+void TestImageBuilder::inputsThatAreNotPlainFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    for (const char *name : {"ParGen.xml", "DALI_Access.xml", "DALI2_Access.xml"}) {
+        Folder f;
+        const QString path = f.path(name);
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(TestSupport::makeFifo(path));
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else if (kind == QLatin1String("dangling"))
+            QVERIFY(QFile::link(f.path("gone.xml"), path));
+        else
+            QVERIFY(QFile::link(path, path));
+        const Result<ConfigurationImage> image = f.build();
+        QVERIFY2(!image.ok(), name);
+        QVERIFY2(image.error().contains(message) && image.error().contains(QLatin1String(name)),
+                 qPrintable(image.error()));
+    }
+}
+
+void TestImageBuilder::linksLeadingOutAreNotWrittenThrough_data()
+{
+    QTest::addColumn<QString>("link");   // in the configuration folder
+    QTest::addColumn<QString>("target"); // in the folder outside
+    QTest::newRow("bin/bank.bin to a file outside") << "bin/bank.bin" << "victim.bin";
+    QTest::newRow("bin/bank.bin dangling outside") << "bin/bank.bin" << "new.bin";
+    QTest::newRow("bin to a folder outside") << "bin" << "";
+}
+
+void TestImageBuilder::linksLeadingOutAreNotWrittenThrough()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, target);
+    Folder f;
+    QTemporaryDir outside;
+    QVERIFY(TestSupport::writeFile(outside.filePath("victim.bin"), "victim"));
+    if (link != QLatin1String("bin"))
+        QVERIFY(QDir().mkpath(f.path("bin")));
+    QVERIFY(QFile::link(target.isEmpty() ? outside.path() : outside.filePath(target), f.dir.filePath(link)));
+
+    const Status s = ImageBuilder::writeImage(f.dir.path());
+    QVERIFY(!s.ok());
+    QVERIFY2(s.error().contains(QLatin1String("link")), qPrintable(s.error()));
+    QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{"victim.bin"});
+    QCOMPARE(TestSupport::readAll(outside.filePath("victim.bin")), QByteArray("victim"));
+}
+
 void TestImageBuilder::cli_data()
 {
     QTest::addColumn<QStringList>("extra"); // arguments after CONFIG_DIR, %1 is the temporary folder
@@ -551,6 +625,9 @@ void TestImageBuilder::cli_data()
     QTest::newRow("bad file") << QStringList{} << QByteArray("<DALI2_Access>") << 1 << QString();
     QTest::newRow("bad file, -o") << QStringList{"-o", "%1/out.bin"} << QByteArray("<x") << 1 << QString();
     QTest::newRow("output folder missing") << QStringList{"-o", "%1/no/out.bin"} << good << 1 << QString();
+    QTest::newRow("output is an input") << QStringList{"-o", "%1/config/ParGen.xml"} << good << 1 << QString();
+    QTest::newRow("output is an input, by another way")
+        << QStringList{"-o", "%1/config/bin/../DALI2_Access.xml"} << good << 1 << QString();
 }
 
 void TestImageBuilder::cli()
@@ -591,7 +668,31 @@ void TestImageBuilder::cli()
         QVERIFY(err.endsWith('\n') && err.size() > 14);
         QVERIFY(!QFileInfo::exists(config + QStringLiteral("/bin")));
         QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("out.bin"))));
+        QCOMPARE(TestSupport::readAll(config + QStringLiteral("/ParGen.xml")), parGen(element("DALI_ENABLE_DALI_2", "1")));
+        QCOMPARE(TestSupport::readAll(config + QStringLiteral("/DALI2_Access.xml")), dali2File);
     }
+}
+
+// A folder name that is not valid in the system's encoding is not reported as missing.
+void TestImageBuilder::cliSaysWhenANameCannotBeRead()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("names are bytes only on Unix");
+#else
+    const QString cli = qEnvironmentVariable("TESSORA_CLI");
+    QVERIFY2(!cli.isEmpty(), "TESSORA_CLI is not set");
+    QTemporaryDir tmp;
+    // The bytes go through the shell: a QString argument could not carry them.
+    QProcess p;
+    p.setWorkingDirectory(tmp.path());
+    p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("mkdir \"$(printf 'Hall\\377')\" && exec \"$0\" image \"$(printf 'Hall\\377')\""),
+                                        cli});
+    QVERIFY(p.waitForFinished(30000));
+    QCOMPARE(p.exitCode(), 1);
+    const QByteArray err = p.readAllStandardError();
+    QVERIFY2(err.contains("encoding") && !err.contains("does not exist"), err.constData());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestImageBuilder)

@@ -190,12 +190,18 @@ private slots:
         QTest::newRow("byte-order mark")
             << QByteArray("\xef\xbb\xbf") + settings("<lastlang><language>Dansk</language></lastlang>")
             << "" << "192.168.2.205" << "Dansk" << "0000";
-        QTest::newRow("declaration is the first node: no root")
-            << QByteArray("<?xml version=\"1.0\"?>") + settings("<lastlang><language>Dansk</language></lastlang>")
-            << "" << "192.168.2.205" << "English" << "0000";
-        QTest::newRow("comment first: no root")
+        // The root is the document's element whatever stands before it.
+        QTest::newRow("declaration before the root")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n")
+                   + settings("<lastlang><language>Dansk</language></lastlang>")
+            << "" << "192.168.2.205" << "Dansk" << "0000";
+        QTest::newRow("comment before the root")
             << QByteArray("<!-- c -->") + settings("<lastlang><language>Dansk</language></lastlang>")
-            << "" << "192.168.2.205" << "English" << "0000";
+            << "" << "192.168.2.205" << "Dansk" << "0000";
+        QTest::newRow("instruction and document type before the root")
+            << QByteArray("<?xml version=\"1.0\"?><?app x?><!DOCTYPE Conf_Settings><!-- c -->")
+                   + settings("<lastproj><projectname>Hall A</projectname></lastproj>")
+            << "Hall A" << "192.168.2.205" << "English" << "0000";
         QTest::newRow("non-ASCII text")
             << settings("<lastproj><projectname>\xe6\x98\x8e\xc3\xa9</projectname></lastproj>")
             << QString::fromUtf16(u"\u660e\u00e9") << "192.168.2.205" << "English" << "0000";
@@ -242,6 +248,15 @@ private slots:
         QTest::newRow("undefined entity") << settings("<lastproj><projectname>&nbsp;</projectname></lastproj>");
         QTest::newRow("10 MB of junk") << QByteArray(10 * 1024 * 1024, 'x');
         QTest::newRow("10 MB of open elements") << QByteArray("<a>").repeated(10 * 1024 * 1024 / 3);
+        // The reader's duplicate check costs the square of a tag's attributes: such a tag is refused
+        // before it is parsed.
+        QByteArray attributes;
+        for (int i = 0; i < 60000; ++i)
+            attributes += " a" + QByteArray::number(i) + "=\"\"";
+        QTest::newRow("60,000 attributes on the root")
+            << "<Conf_Settings" + attributes + ">" + good.mid(int(qstrlen("<Conf_Settings>")));
+        QTest::newRow("past the size bound")
+            << good.left(good.size() - 16) + QByteArray(17 * 1024 * 1024, ' ') + good.right(16);
     }
     void unreadableFileGivesDefaults()
     {
@@ -266,6 +281,80 @@ private slots:
         // A folder where the file should be reads like a missing file.
         QVERIFY(QDir(dir.path()).mkdir("Tessora.xml"));
         QCOMPARE(SettingsFile::compose(readIn(dir.path())), InitialFile);
+    }
+
+    // Something that is not a regular file would block the start or fill the memory: every default.
+    void nonRegularFileGivesDefaults_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("link to /dev/zero") << "zero";
+    }
+    void nonRegularFileGivesDefaults()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = SettingsFile::path(dir.path());
+        if (kind == QLatin1String("fifo"))
+            QVERIFY(TestSupport::makeFifo(file));
+        else if (!QFile::link(QStringLiteral("/dev/zero"), file))
+            QSKIP("no /dev/zero to link to");
+        QCOMPARE(SettingsFile::compose(readIn(dir.path())), InitialFile);
+    }
+
+    // A value the file cannot keep goes back to its default; the file stays readable and keeps the rest.
+    void unstorableValueIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("nameBack");
+        QTest::addColumn<QString>("addressBack");
+        QTest::addColumn<QString>("languageBack");
+        QTest::newRow("control character in the name")
+            << QString::fromUtf16(u"HallA") << "10.0.0.7" << "Deutsch" << "" << "10.0.0.7" << "Deutsch";
+        QTest::newRow("escape in the address, lone surrogate in the language")
+            << "Hall A" << QString::fromUtf16(u"10.0.0.7") << QString(QChar(0xD800)) << "Hall A"
+            << "192.168.2.205" << "English";
+    }
+    void unstorableValueIsNotWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, address);
+        QFETCH(QString, language);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        Globals g;
+        g.programFolder = dir.path();
+        g.activeConfigName = name;
+        g.lastDeviceAddress = address;
+        g.languageName = language;
+        setFlags(g, QStringLiteral("1001"));
+        QVERIFY(SettingsFile::write(g).ok());
+
+        const Globals back = readIn(dir.path());
+        QTEST(back.activeConfigName, "nameBack");
+        QTEST(back.lastDeviceAddress, "addressBack");
+        QTEST(back.languageName, "languageBack");
+        QCOMPARE(flagsOf(back), QStringLiteral("1001"));
+    }
+
+    // The settings file is never written through a link that leads out of the program folder.
+    void linkOutOfTheProgramFolderIsRefused()
+    {
+        QTemporaryDir program;
+        QTemporaryDir elsewhere;
+        QVERIFY(program.isValid() && elsewhere.isValid());
+        const QString victim = elsewhere.filePath("victim.txt");
+        QVERIFY(TestSupport::writeFile(victim, "keep me"));
+        QVERIFY(QFile::link(victim, SettingsFile::path(program.path())));
+        Globals g;
+        g.programFolder = program.path();
+        const Status s = SettingsFile::write(g);
+        QVERIFY(!s.ok());
+        QVERIFY2(s.error().contains(QStringLiteral("link")), qPrintable(s.error()));
+        QCOMPARE(TestSupport::readAll(victim), QByteArray("keep me"));
     }
 
     // Deep nesting inside one value spoils that value only, and is read without delay.

@@ -123,6 +123,20 @@ private slots:
         QVERIFY(!QFile::exists(missing + "/Ethernet_Update.xml"));
     }
 
+    // The job file is never written through a link that leads out of the program folder.
+    void linkOutOfTheProgramFolderIsRefused()
+    {
+        QTemporaryDir program;
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath("victim.xml");
+        QVERIFY(TestSupport::writeFile(victim, "keep me"));
+        QVERIFY(QFile::link(victim, program.filePath("Ethernet_Update.xml")));
+        const Status s = Compile_XML_Parameter(jobIn(program, 0, true), program.path());
+        QVERIFY(!s.ok());
+        QVERIFY2(s.error().contains("link"), qPrintable(s.error()));
+        QCOMPARE(TestSupport::readAll(victim), QByteArray("keep me"));
+    }
+
     void deviceConstantsHaveTheirForms()
     {
         QVERIFY(QRegularExpression("^0x[0-9A-Fa-f]{3}$").match(ProductSettings::ProtectionCode).hasMatch());

@@ -80,12 +80,16 @@ bool DcpTestLink::create(QString &why)
     if (!ip({QStringLiteral("netns"), QStringLiteral("add"), m_responderNs}, why))
         return false;
     m_created = true;
+    return ip({QStringLiteral("netns"), QStringLiteral("add"), m_discoveryNs}, why) && makeLink(why);
+}
+
+bool DcpTestLink::makeLink(QString &why) const
+{
     const QString d = QLatin1String(DiscoveryInterface);
     const QString r = QLatin1String(ResponderInterface);
     // Both ends are made inside the namespaces: the link never exists beside the machine's interfaces.
     // The large MTU lets an oversized reply reach the discovery as it was sent.
-    return ip({QStringLiteral("netns"), QStringLiteral("add"), m_discoveryNs}, why)
-           && ip({QStringLiteral("-n"), m_responderNs, QStringLiteral("link"), QStringLiteral("add"), r,
+    return ip({QStringLiteral("-n"), m_responderNs, QStringLiteral("link"), QStringLiteral("add"), r,
                   QStringLiteral("mtu"), QStringLiteral("4000"), QStringLiteral("type"), QStringLiteral("veth"),
                   QStringLiteral("peer"), QStringLiteral("name"), d, QStringLiteral("mtu"), QStringLiteral("4000"),
                   QStringLiteral("netns"), m_discoveryNs},
@@ -99,6 +103,15 @@ bool DcpTestLink::create(QString &why)
            && ip({QStringLiteral("-n"), m_discoveryNs, QStringLiteral("link"), QStringLiteral("set"), d,
                   QStringLiteral("up")},
                  why);
+}
+
+bool DcpTestLink::replug(QString &why)
+{
+    stopResponder();
+    return ip({QStringLiteral("-n"), m_discoveryNs, QStringLiteral("link"), QStringLiteral("del"),
+               QLatin1String(DiscoveryInterface)},
+              why)
+           && makeLink(why);
 }
 
 bool DcpTestLink::enter(QString &why)
@@ -203,6 +216,11 @@ bool DcpTestLink::create(QString &why)
     return false;
 }
 bool DcpTestLink::enter(QString &why)
+{
+    why = QStringLiteral("test network namespaces need Linux");
+    return false;
+}
+bool DcpTestLink::replug(QString &why)
 {
     why = QStringLiteral("test network namespaces need Linux");
     return false;

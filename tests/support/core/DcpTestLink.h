@@ -25,6 +25,9 @@ public:
     // Makes the namespaces and the link; false with the reason where this machine cannot (not root,
     // no network namespaces).
     bool create(QString &why);
+    // Removes the link and makes it again under the same names, as when a USB adapter is plugged out
+    // and in: the interface comes back with a new index. The responder has to be started again.
+    bool replug(QString &why);
     // Moves the calling thread into the discovery namespace (and back with leave()).
     bool enter(QString &why);
     void leave();
@@ -45,6 +48,7 @@ public:
 
 private:
     bool ip(const QStringList &args, QString &why) const;
+    bool makeLink(QString &why) const;
     void removeLeftovers() const;
 
     QString m_responderNs;

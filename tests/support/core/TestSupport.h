@@ -31,6 +31,9 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return f.write(bytes) == bytes.size();
 }
 
+// A FIFO at path, for readers and writers that must refuse what is not a regular file.
+bool makeFifo(const QString &path);
+
 // A file of one name in a temporary folder of its own, replaced by each place().
 class PlacedFile {
 public:

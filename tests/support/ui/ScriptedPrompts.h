@@ -9,13 +9,17 @@
 class ScriptedPrompts final : public Prompts {
 public:
     struct Shown {
-        QString kind; // "error", "warning", "information", "confirm", "confirm3", "save"
+        QString kind; // "error", "warning", "information", "confirm", "confirm3", "save", "open", "text"
         QString text;
     };
 
     QList<Shown> shown;
     QList<Answer> answers;
     QStringList saveAnswers;
+    QStringList openAnswers;
+    QList<std::optional<QString>> textAnswers;
+    QString lastOpenFolder;
+    QString lastTextInitial;
     QString lastSaveFolder;
     QString lastSaveFileName;
 
@@ -39,6 +43,19 @@ public:
         lastSaveFolder = folder;
         lastSaveFileName = fileName;
         return saveAnswers.isEmpty() ? QString() : saveAnswers.takeFirst();
+    }
+
+    QString openFileName(QWidget *, const QString &title, const QString &folder, const QString &) override
+    {
+        shown.append({"open", title});
+        lastOpenFolder = folder;
+        return openAnswers.isEmpty() ? QString() : openAnswers.takeFirst();
+    }
+    std::optional<QString> askText(QWidget *, const QString &, const QString &label, const QString &initial) override
+    {
+        shown.append({"text", label});
+        lastTextInitial = initial;
+        return textAnswers.isEmpty() ? std::nullopt : textAnswers.takeFirst();
     }
 
     QStringList texts() const

@@ -179,6 +179,11 @@ void TestDaliAccessRules::enterAndHeadingDoubleClickFollowTheOptions()
     d.g.doubleClickAutoSize = false;
     QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, heading);
     QCOMPARE(asg->columnWidth(SaMnemonic), 130);
+    // Nor on the border of the heading, where the view would fit the column by itself.
+    const QPoint border(header->sectionViewportPosition(SaMnemonic) + header->sectionSize(SaMnemonic) - 1,
+                        header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, border);
+    QCOMPARE(asg->columnWidth(SaMnemonic), 130);
     d.g.doubleClickAutoSize = true;
     QTest::mouseDClick(asg->viewport(), Qt::LeftButton, {}, asg->visualRect(d.at(asg, 3, SaMnemonic)).center());
     QCOMPARE(asg->columnWidth(SaMnemonic), 130); // a double click on a rule cell does not size

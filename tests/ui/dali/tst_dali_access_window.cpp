@@ -34,6 +34,7 @@ private slots:
     void pageButtonsAndTheKeptPage();
     void enterKey();
     void languageChange();
+    void longTextsStayReadableInTheDeviceTable();
     void mainWindowOpensIt();
 };
 
@@ -130,6 +131,8 @@ void TestDaliAccessWindow::layoutAndTexts()
     for (int c = 1; c <= 6; ++c)
         QCOMPARE(acg->model()->index(7, c).data(Qt::BackgroundRole).value<QColor>(), fnTints[c - 1]);
     QVERIFY(!acg->model()->index(7, 7).data(Qt::BackgroundRole).isValid());
+    // N has the colour of the untinted Mnemonic cells, the view's base.
+    QCOMPARE(acg->model()->index(7, 0).data(Qt::BackgroundRole).value<QColor>(), acg->palette().color(QPalette::Base));
     QCOMPARE(acg->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Event / Value"));
     QCOMPARE(acg->model()->headerData(6, Qt::Horizontal, Qt::ToolTipRole).toString(),
              QStringLiteral("Insert the Index of Next Function to Execute, 0 if no more Function must be Execute"));
@@ -364,6 +367,37 @@ void TestDaliAccessWindow::languageChange()
     QCOMPARE(w.setAccessModel()->headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(),
              QStringLiteral("Abilita la regola"));
     QCOMPARE(w.functionsModel()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Funzione"));
+}
+
+void TestDaliAccessWindow::longTextsStayReadableInTheDeviceTable()
+{
+    // A translation longer than the English texts must not turn 64 row labels into the same "...".
+    DaliWindowDriver d;
+    TFDALI_Access w(d.g, d.prompts);
+    w.show();
+    auto *devices = d.find<GridView>(&w, "ACG_DALI_Device");
+    const int englishWidth = devices->width();
+    for (int r = 0; r < 64; ++r)
+        d.g.strings.set(610 + r, QStringLiteral("Dispositivo con identificativo DALI numero %1").arg(r));
+    d.g.strings.set(759, QStringLiteral("Abilitazione del dispositivo"));
+    d.g.strings.set(762, QStringLiteral("Valore minimo e massimo del dispositivo"));
+    w.Set_Lang();
+    QCoreApplication::processEvents();
+    QHeaderView *header = devices->horizontalHeader();
+    const QAbstractItemView *cells = devices;
+    for (int c : {DevLabel, DevEnable, DevMinMax, DevRecall}) {
+        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(QString::number(c)));
+        QVERIFY2(devices->columnWidth(c) >= cells->sizeHintForColumn(c), qPrintable(QString::number(c)));
+    }
+    // All shown columns lie inside the table, which still fits the page.
+    QVERIFY(devices->viewport()->width() >= header->length());
+    QVERIFY(devices->geometry().right() < d.find<QWidget>(&w, "TS_Select_Device")->width());
+
+    // Back in English the table is as it was.
+    d.g.strings.Build_English_Table();
+    w.Set_Lang();
+    QCOMPARE(devices->width(), englishWidth);
+    QCOMPARE(devices->columnWidth(DevLabel), 150);
 }
 
 void TestDaliAccessWindow::mainWindowOpensIt()

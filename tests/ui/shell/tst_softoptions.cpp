@@ -350,6 +350,27 @@ private slots:
         QCOMPARE(o.timerSwitches, QList<bool>{internet && update});
     }
 
+    // The shipped translations fit their places: a text cut with "…" is a text the user cannot read.
+    void shippedTextsFit_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "Deutsch";
+        QTest::newRow("Italian") << "Italiano";
+    }
+    void shippedTextsFit()
+    {
+        QFETCH(QString, language);
+        Options o;
+        QString loaded = language;
+        o.globals.strings.Load_Language(TestSupport::dataPath(QStringLiteral("../../packaging/language")), loaded);
+        QCOMPARE(loaded, language);
+        o.dialog->Set_Lang();
+        for (const QAbstractButton *b : o.dialog->findChildren<QAbstractButton *>())
+            QVERIFY2(!b->text().contains(QChar(0x2026)), qPrintable(b->objectName() + ": " + b->text()));
+        for (const QLabel *l : o.dialog->findChildren<QLabel *>())
+            QVERIFY2(!l->text().contains(QChar(0x2026)), qPrintable(l->objectName() + ": " + l->text()));
+    }
+
     void enterMeansOk()
     {
         Options o;

@@ -1,0 +1,62 @@
+#include "CliCommands.h"
+#include "CliLanguage.h"
+
+#include "core/review/ConfigCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+
+namespace Cli {
+
+namespace {
+const char *Usage = "usage: tessora-cli check CONFIG_DIR [--json] [--lang FILE]";
+}
+
+// check CONFIG_DIR [--json] [--lang FILE]: every problem of a configuration, one line each (or a JSON
+// list). 0: none, 1: problems, 2: usage error.
+int check(const QStringList &args)
+{
+    QString folder;
+    QString lang;
+    bool json = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--json")) {
+            json = true;
+        } else if (a == QLatin1String("--lang")) {
+            if (i + 1 >= args.size() || !lang.isEmpty())
+                return fail(QString::fromLatin1(Usage), 2);
+            lang = args.at(++i);
+        } else if (a.startsWith(QLatin1Char('-')) || !folder.isEmpty()) {
+            return fail(QString::fromLatin1(Usage), 2);
+        } else {
+            folder = a;
+        }
+    }
+    if (folder.isEmpty() || (args.contains(QLatin1String("--lang")) && lang.isEmpty()))
+        return fail(QString::fromLatin1(Usage), 2);
+    if (!QFileInfo(folder).isDir())
+        return fail(QStringLiteral("\"%1\" is not a configuration folder").arg(QDir::toNativeSeparators(folder)), 2);
+    Result<StringTable> strings = stringsFor(folder, lang);
+    if (!strings)
+        return fail(strings.error(), 2);
+
+    const QList<ConfigCheck::Problem> problems = ConfigCheck::check(folder, strings.value());
+    if (json) {
+        QFile out;
+        const QByteArray bytes = ConfigCheck::toJson(problems);
+        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
+            return fail(QStringLiteral("cannot write to standard output"));
+    } else {
+        QTextStream out(stdout);
+        out.setEncoding(QStringConverter::Utf8);
+        for (const ConfigCheck::Problem &p : problems)
+            out << ConfigCheck::line(p) << "\n";
+    }
+    return problems.isEmpty() ? 0 : 1;
+}
+
+}

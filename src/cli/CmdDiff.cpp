@@ -1,0 +1,55 @@
+#include "CliCommands.h"
+#include "CliLanguage.h"
+
+#include "core/review/ConfigDiff.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+#include <cstdio>
+
+namespace Cli {
+
+namespace {
+const char *Usage = "usage: tessora-cli diff CONFIG_A CONFIG_B [--lang FILE]";
+}
+
+// diff CONFIG_A CONFIG_B [--lang FILE]: what differs, one line each. 0: equal, 1: they differ,
+// 2: usage error or a file that cannot be read.
+int diff(const QStringList &args)
+{
+    QStringList folders;
+    QString lang;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (a == QLatin1String("--lang")) {
+            if (i + 1 >= args.size() || !lang.isEmpty())
+                return fail(QString::fromLatin1(Usage), 2);
+            lang = args.at(++i);
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            return fail(QString::fromLatin1(Usage), 2);
+        } else {
+            folders << a;
+        }
+    }
+    if (folders.size() != 2 || (args.contains(QLatin1String("--lang")) && lang.isEmpty()))
+        return fail(QString::fromLatin1(Usage), 2);
+    for (const QString &f : folders)
+        if (!QFileInfo(f).isDir())
+            return fail(QStringLiteral("\"%1\" is not a configuration folder").arg(QDir::toNativeSeparators(f)), 2);
+    Result<StringTable> strings = stringsFor(folders.at(0), lang);
+    if (!strings)
+        return fail(strings.error(), 2);
+
+    const Result<QList<ConfigDiff::Difference>> differences =
+        ConfigDiff::compare(folders.at(0), folders.at(1), strings.value());
+    if (!differences)
+        return fail(differences.error(), 2);
+    QTextStream out(stdout);
+    out.setEncoding(QStringConverter::Utf8);
+    for (const ConfigDiff::Difference &d : differences.value())
+        out << ConfigDiff::line(d) << "\n";
+    return differences->isEmpty() ? 0 : 1;
+}
+
+}

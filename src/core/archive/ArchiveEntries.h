@@ -1,0 +1,52 @@
+#pragma once
+#include "core/common/Result.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QBuffer;
+class QuaZip;
+
+namespace ConfigArchive {
+
+// A configuration archive read whole into memory and checked entry by entry before anything is taken
+// from it: entry count, sizes, names that stay inside the configuration, no links, no encryption.
+class ArchiveEntries {
+public:
+    struct Entry {
+        QString name;     // as stored
+        QString relative; // below the configuration folder; empty for the manifest
+        bool folder = false;
+        quint64 size = 0; // as declared; reading never takes more
+    };
+
+    static Result<ArchiveEntries> open(const QString &zipPath);
+
+    ArchiveEntries(ArchiveEntries &&) noexcept;
+    ArchiveEntries &operator=(ArchiveEntries &&) noexcept;
+    ~ArchiveEntries();
+
+    const QList<Entry> &entries() const { return m_entries; }
+    Result<QByteArray> manifest() const;
+    // Writes every file and folder below target, which must exist.
+    Status extractFiles(const QString &target) const;
+
+    // The entry name checks on their own: the path below the configuration folder, the manifest's empty
+    // path, or nullopt for a name that is refused.
+    static std::optional<QString> relativePath(const QString &entryName, bool *folder);
+
+private:
+    ArchiveEntries();
+    Result<QByteArray> read(const Entry &entry) const;
+
+    QString m_path;
+    std::unique_ptr<QByteArray> m_bytes;
+    std::unique_ptr<QBuffer> m_buffer;
+    std::unique_ptr<QuaZip> m_zip;
+    QList<Entry> m_entries;
+};
+
+}

@@ -1,0 +1,249 @@
+#include "ConfigArchive.h"
+#include "ArchiveEntries.h"
+
+#include "core/common/FileReader.h"
+#include "core/common/FileWriter.h"
+#include "core/common/XmlFile.h"
+#include "core/common/XmlTree.h"
+#include "core/shell/Workspace.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+namespace ConfigArchive {
+
+namespace {
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QByteArray manifestBytes(const Manifest &m)
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QString::fromLatin1(ManifestRoot));
+    doc.appendChild(root);
+    const auto add = [&](const char *name, const QString &value) {
+        QDomElement e = doc.createElement(QString::fromLatin1(name));
+        e.appendChild(doc.createTextNode(value));
+        root.appendChild(e);
+    };
+    add("ProgramVersion", m.programVersion);
+    add("Name", m.name);
+    add("Date", m.date.toUTC().toString(Qt::ISODate));
+    return XmlFile::serialize(doc);
+}
+
+Result<Manifest> parseManifest(const QByteArray &bytes, const QString &zipPath)
+{
+    const QString where = shown(zipPath) + QStringLiteral(" (manifest)");
+    Result<XmlTree::Document> doc = XmlTree::parse(bytes, where);
+    if (!doc)
+        return doc.status();
+    const XmlTree::Element *root = doc->topLevelElement(QLatin1String(ManifestRoot));
+    const XmlTree::Element *name = root ? root->child(QLatin1String("Name")) : nullptr;
+    if (!name || !name->plainText())
+        return Result<Manifest>::failure(
+            QStringLiteral("\"%1\" is not a configuration archive: its manifest names no configuration").arg(shown(zipPath)));
+    Manifest m;
+    m.name = *name->plainText();
+    if (const XmlTree::Element *v = root->child(QLatin1String("ProgramVersion")))
+        m.programVersion = v->plainText().value_or(QString());
+    if (const XmlTree::Element *d = root->child(QLatin1String("Date")))
+        m.date = QDateTime::fromString(d->plainText().value_or(QString()), Qt::ISODate);
+    return m;
+}
+
+// The configuration's files and folders, relative to it, sorted; fails for what an archive must not hold.
+Result<QStringList> collect(const QString &configFolder)
+{
+    const QFileInfo top(configFolder);
+    if (!top.isDir())
+        return Result<QStringList>::failure(
+            QStringLiteral("The configuration folder \"%1\" does not exist").arg(shown(configFolder)));
+    const QDir base(top.absoluteFilePath());
+    QStringList entries;
+    qint64 total = 0;
+    QDirIterator it(base.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        const QString relative = base.relativeFilePath(info.filePath());
+        // A link could carry a file from elsewhere into the archive; the folder is refused instead.
+        if (info.isSymLink() || (!info.isFile() && !info.isDir()))
+            return Result<QStringList>::failure(
+                QStringLiteral("\"%1\" is not a plain file or folder; the configuration is not exported")
+                    .arg(shown(info.filePath())));
+        if (info.isDir()) {
+            entries << relative + QLatin1Char('/');
+        } else {
+            if (info.size() > MaxEntryBytes)
+                return Result<QStringList>::failure(
+                    QStringLiteral("\"%1\" is larger than a configuration file can be").arg(shown(info.filePath())));
+            total += info.size();
+            entries << relative;
+        }
+        if (entries.size() + 1 > MaxEntries || total > MaxTotalBytes)
+            return Result<QStringList>::failure(
+                QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
+    }
+    entries.sort();
+    return entries;
+}
+
+Status addEntry(QuaZip &zip, const QString &name, const QByteArray &bytes, const QDateTime &date)
+{
+    QuaZipNewInfo info(name);
+    info.dateTime = date;
+    QuaZipFile out(&zip);
+    if (!out.open(QIODevice::WriteOnly, info) || out.write(bytes) != bytes.size()) {
+        out.close();
+        return Status::failure(QStringLiteral("Cannot add \"%1\" to the archive").arg(name));
+    }
+    out.close();
+    if (out.getZipError() != UNZ_OK)
+        return Status::failure(QStringLiteral("Cannot add \"%1\" to the archive").arg(name));
+    return {};
+}
+
+}
+
+Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &manifest)
+{
+    Result<QStringList> entries = collect(configFolder);
+    if (!entries)
+        return entries.status();
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QuaZip zip(&buffer);
+    zip.setUtf8Enabled(true);
+    if (!zip.open(QuaZip::mdCreate))
+        return Result<QByteArray>::failure(QStringLiteral("Cannot create the archive"));
+    const QDateTime date = manifest.date.isValid() ? manifest.date : QDateTime::currentDateTimeUtc();
+    Status status = addEntry(zip, QString::fromLatin1(ManifestEntry), manifestBytes(manifest), date);
+    const QDir base(QFileInfo(configFolder).absoluteFilePath());
+    for (const QString &entry : entries.value()) {
+        if (!status)
+            break;
+        const QString name = QString::fromLatin1(FilesPrefix) + entry;
+        if (entry.endsWith(QLatin1Char('/'))) {
+            status = addEntry(zip, name, QByteArray(), date);
+            continue;
+        }
+        Result<QByteArray> bytes = FileReader::readAll(base.filePath(entry), MaxEntryBytes);
+        status = bytes ? addEntry(zip, name, bytes.value(), date) : bytes.status();
+    }
+    zip.close();
+    if (!status)
+        return status;
+    if (zip.getZipError() != UNZ_OK)
+        return Result<QByteArray>::failure(QStringLiteral("Cannot complete the archive"));
+    if (buffer.size() > MaxArchiveBytes)
+        return Result<QByteArray>::failure(
+            QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
+    return buffer.data();
+}
+
+Status exportConfiguration(const QString &configFolder, const QString &zipPath, const Manifest &manifest)
+{
+    // An archive written over one of the files it holds would take the place of that file.
+    if (Result<QStringList> entries = collect(configFolder)) {
+        const QDir base(QFileInfo(configFolder).absoluteFilePath());
+        for (const QString &entry : entries.value())
+            if (!entry.endsWith(QLatin1Char('/')) && FileWriter::sameTarget(zipPath, base.filePath(entry)))
+                return Status::failure(QStringLiteral("The archive cannot be written over \"%1\", a file of the "
+                                                      "configuration")
+                                           .arg(shown(base.filePath(entry))));
+    }
+    Result<QByteArray> bytes = archiveBytes(configFolder, manifest);
+    if (!bytes)
+        return bytes.status();
+    return FileWriter::writeAtomically(zipPath, bytes.value());
+}
+
+Result<Manifest> readManifest(const QString &zipPath)
+{
+    Result<ArchiveEntries> archive = ArchiveEntries::open(zipPath);
+    if (!archive)
+        return archive.status();
+    Result<QByteArray> bytes = archive->manifest();
+    if (!bytes)
+        return bytes.status();
+    return parseManifest(bytes.value(), zipPath);
+}
+
+ImportResult importConfiguration(const QString &zipPath, const QString &projectsFolder,
+                                 const std::optional<QString> &name)
+{
+    ImportResult result;
+    // Everything about the archive is checked before the first folder is made.
+    Result<ArchiveEntries> archive = ArchiveEntries::open(zipPath);
+    if (!archive) {
+        result.error = archive.error();
+        return result;
+    }
+    Result<QByteArray> manifestData = archive->manifest();
+    Result<Manifest> manifest = manifestData ? parseManifest(manifestData.value(), zipPath)
+                                             : Result<Manifest>(manifestData.status());
+    if (!manifest) {
+        result.error = manifest.error();
+        return result;
+    }
+    result.name = name.value_or(manifest->name);
+    if (!QFileInfo(projectsFolder).isDir()) {
+        result.error = QStringLiteral("The folder \"%1\" does not exist").arg(shown(projectsFolder));
+        return result;
+    }
+    QString target;
+    result.nameFailure = Workspace::checkNewName(projectsFolder, result.name, &target);
+    if (result.nameFailure)
+        return result;
+
+    // Built beside the target, so that the final rename stays on one file system; a name that the file
+    // system refuses, or a parent that does not exist, fails here as creating the folder would.
+    const QString parent = QFileInfo(target).absolutePath();
+    if (!QFileInfo(parent).isDir()) {
+        result.nameFailure = 105;
+        return result;
+    }
+    QTemporaryDir staging(QDir(parent).filePath(QStringLiteral(".tessora-import-XXXXXX")));
+    if (!staging.isValid()) {
+        result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(parent));
+        return result;
+    }
+    // A temporary folder is private to its owner; the configuration gets the access of its neighbours.
+    QFile::setPermissions(staging.path(), QFileInfo(parent).permissions());
+    if (Status s = archive->extractFiles(staging.path()); !s) {
+        result.error = s.error();
+        return result;
+    }
+    // Every configuration has its bin folder, also one exported before the image was ever built.
+    if (!QDir().mkpath(QDir(staging.path()).filePath(QStringLiteral("bin")))) {
+        result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(staging.path()));
+        return result;
+    }
+    if (QFileInfo::exists(target)) {
+        result.nameFailure = 106;
+        return result;
+    }
+    // QDir::rename refuses to replace an existing target, so a configuration made meanwhile is kept.
+    if (!QDir().rename(staging.path(), target)) {
+        result.nameFailure = QFileInfo(target).isDir() ? 106 : 105;
+        return result;
+    }
+    staging.setAutoRemove(false);
+    result.folder = target;
+    return result;
+}
+
+}

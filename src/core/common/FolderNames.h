@@ -1,0 +1,15 @@
+#pragma once
+#include <QString>
+
+// Names that the program joins to one of its folders (a configuration below PROJECTS, a language
+// below LANGUAGE) come from files anyone can edit; they must never name something outside that folder.
+namespace FolderNames {
+
+// True when the name, joined to a folder, stays below it: not absolute, no drive, no "." or ".."
+// component. Both separators split a name.
+bool staysInside(const QString &name);
+
+// The name with "/" for either separator, so that "Plant\Hall" means the same folder on every system.
+QString localName(const QString &name);
+
+}

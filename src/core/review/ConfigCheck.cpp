@@ -1,0 +1,245 @@
+#include "ConfigCheck.h"
+
+#include "core/comm/OutputBytes.h"
+#include "core/comm/ParGen.h"
+#include "core/comm/ParGenRules.h"
+#include "core/comm/StationName.h"
+#include "core/common/StringTable.h"
+#include "core/common/TextRules.h"
+#include "core/dali/Dali2Access.h"
+#include "core/dali/Dali2RuleCheck.h"
+#include "core/dali/DaliAccess.h"
+#include "core/dali/XmlChildren.h"
+#include "core/image/ImageBuilder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <functional>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace ConfigCheck {
+
+namespace {
+
+class Checker {
+public:
+    Checker(const QString &folder, const StringTable &strings, const QLocale &locale)
+        : m_dir(folder), m_strings(strings), m_locale(locale) {}
+
+    QList<Problem> run()
+    {
+        const bool parGen = checkParGen();
+        if (present(DaliAccess::FileName, QStringLiteral("the DALI devices have never been saved"))) {
+            Result<DaliDeviceSelection> devices = DaliAccess::readForImage(path(DaliAccess::FileName));
+            if (readable(DaliAccess::FileName, devices.status()))
+                m_selectedDevices = devices->selectedCount();
+        }
+        checkRules();
+        // The rest needs every file that is there to be usable: the readers below fail on the same faults.
+        if (m_usable) {
+            checkInputData(parGen);
+            checkImage();
+        }
+        return m_problems;
+    }
+
+private:
+    QString path(const char *file) const { return m_dir.filePath(QString::fromLatin1(file)); }
+    bool exists(const char *file) const { return QFileInfo::exists(path(file)); }
+
+    void add(Kind kind, const char *file, const QString &message, int number = 0, int row = 0)
+    {
+        m_problems.append({kind, QString::fromLatin1(file), message, number, row});
+    }
+
+    bool present(const char *file, const QString &why)
+    {
+        if (exists(file))
+            return true;
+        add(Kind::MissingFile, file, QStringLiteral("The file is missing: %1").arg(why));
+        return false;
+    }
+
+    bool readable(const char *file, const Status &status)
+    {
+        if (status)
+            return true;
+        add(Kind::UnreadableFile, file, status.error());
+        m_usable = false;
+        return false;
+    }
+
+    bool checkParGen()
+    {
+        const char *file = ParGen::FileName;
+        if (!present(file, QStringLiteral("the communication settings have never been saved")))
+            return false;
+        Result<ParGen::RawValues> raw = ParGen::readRaw(path(file));
+        if (!readable(file, raw.status()))
+            return false;
+        if (std::all_of(raw->texts.begin(), raw->texts.end(), [](const auto &t) { return !t; })) {
+            add(Kind::Structure, file,
+                QStringLiteral("The file holds none of the communication settings (its first node must be the %1 "
+                               "element holding them): every value reads as its default")
+                    .arg(QLatin1String(ParGen::RootName)));
+        }
+        ParGenFields fields = ParGen::dialogValues(raw.value());
+        m_dali2 = ParGen::gsdmlValues(raw.value()).daliEnableDali2;
+        // The window always shows the one port PROFINET uses; the file is judged as it stands.
+        fields.port = raw->text(ParGen::Key::PROFINET_PORT).value_or(fields.port);
+        for (int number : ParGenRules::failures(fields))
+            add(Kind::ValueRule, file, m_strings.at(number), number);
+        if (const StationName::Fault fault = StationName::check(fields.nameOfStation);
+            fault != StationName::Fault::None)
+            add(Kind::NameOfStation, file,
+                m_strings.at(StationName::WarningIntro) + QLatin1Char(' ') + StationName::faultText(fault, m_strings),
+                StationName::WarningIntro);
+        return true;
+    }
+
+    // Rows past the table's room, and rows below the first empty one, are shown or taken by one reader
+    // and not by another: the window drops them at its next save, the image builder may take them.
+    void checkRows(const XmlTree::Element *section, const QString &page, int capacity, int firstEmpty,
+                   const std::function<bool(int)> &holdsSomething)
+    {
+        const int count = section ? int(section->children().size()) : 0;
+        if (count > capacity)
+            add(Kind::PastCapacity, Dali2Access::FileName,
+                QStringLiteral("%1 rows %2 to %3 are past the table's %4 rows: the DALI Access window does not "
+                               "show them and drops them when it saves")
+                    .arg(page).arg(capacity + 1).arg(count).arg(capacity),
+                0, capacity + 1);
+        for (int i = firstEmpty + 1; i < qMin(count, capacity); ++i)
+            if (holdsSomething(i))
+                add(Kind::DroppedRow, Dali2Access::FileName,
+                    QStringLiteral("%1 row %2 follows the empty row %3: the DALI Access window neither checks "
+                                   "nor saves it")
+                        .arg(page).arg(i + 1).arg(firstEmpty + 1),
+                    0, i + 1);
+    }
+
+    void checkRules()
+    {
+        const char *file = Dali2Access::FileName;
+        if (!present(file, QStringLiteral("the DALI-2 rules have never been saved")))
+            return;
+        Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path(file));
+        if (!readable(file, doc.status()) || !doc.value())
+            return;
+        const XmlTree::Element *root = doc.value()->topLevelElement(QLatin1String(Dali2Access::RootName));
+        const XmlTree::Element *setAccess = root ? root->child(QLatin1String(Dali2Access::SetAccessSection)) : nullptr;
+        const XmlTree::Element *functions = root ? root->child(QLatin1String(Dali2Access::FunctionsSection)) : nullptr;
+        if (!setAccess) {
+            add(Kind::Structure, file,
+                QStringLiteral("The file has no %1 element with a %2 section: the output byte count and the image "
+                               "cannot be made")
+                    .arg(QLatin1String(Dali2Access::RootName), QLatin1String(Dali2Access::SetAccessSection)));
+            m_usable = false;
+        }
+        Result<Dali2Rules> tables = Dali2Access::readForDialog(path(file));
+        if (!readable(file, tables.status()))
+            return;
+        const Dali2Rules &t = tables.value();
+        for (const RuleFailure &f : Dali2RuleCheck::allFailures(t, m_locale))
+            add(Kind::RuleCheck, file, Dali2RuleCheck::messageText(m_strings.at(f.message), f), f.message, f.row());
+
+        const int functionRules = Dali2RuleCheck::functionRuleCount(t.functions);
+        checkRows(functions, m_strings.at(2557), Dali2Access::MaxFunctionRules, functionRules, [&](int i) {
+            return t.functions.at(i) != FunctionRule{};
+        });
+        int setAccessRules = 0;
+        while (setAccessRules < t.setAccess.size() && !TextRules::trim(t.setAccess.at(setAccessRules).DeviceSensor).isEmpty())
+            ++setAccessRules;
+        checkRows(setAccess, m_strings.at(2556), Dali2Access::MaxSetAccessRules, setAccessRules, [&](int i) {
+            return t.setAccess.at(i) != SetAccessRule{};
+        });
+    }
+
+    void checkInputData(bool parGen)
+    {
+        int bytes = 0;
+        // With DALI 2 on or a device selected the count cannot be 0; only otherwise is it made.
+        if (parGen && (m_dali2 || m_selectedDevices > 0))
+            return;
+        if (parGen) {
+            Result<int> count = Count_Output_Bytes(path(DaliAccess::FileName), path(Dali2Access::FileName), m_dali2);
+            if (!count)
+                return; // reported above as the file it comes from
+            bytes = count.value();
+        }
+        if (bytes == 0)
+            add(Kind::NoInputData, parGen ? DaliAccess::FileName : ParGen::FileName,
+                parGen ? QStringLiteral("The GSDML file would declare no input data: no DALI device is selected, no "
+                                        "enabled input-device rule has a position and DALI 2 is off")
+                       : QStringLiteral("The GSDML file would declare no input data: without the communication "
+                                        "settings it declares 0 bytes"));
+    }
+
+    void checkImage()
+    {
+        Result<ConfigurationImage> image =
+            ImageBuilder::build(path(ParGen::FileName), path(DaliAccess::FileName), path(Dali2Access::FileName));
+        if (!image)
+            add(Kind::Image, Dali2Access::FileName, QStringLiteral("The image cannot be built: %1").arg(image.error()));
+    }
+
+    QDir m_dir;
+    const StringTable &m_strings;
+    const QLocale &m_locale;
+    QList<Problem> m_problems;
+    bool m_usable = true;
+    bool m_dali2 = false;     // DALI_ENABLE_DALI_2 as the GSDML writer reads it
+    int m_selectedDevices = 0;
+};
+
+}
+
+QList<Problem> check(const QString &configFolder, const StringTable &strings, const QLocale &locale)
+{
+    return Checker(configFolder, strings, locale).run();
+}
+
+QString kindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::MissingFile: return QStringLiteral("missing-file");
+    case Kind::UnreadableFile: return QStringLiteral("unreadable-file");
+    case Kind::Structure: return QStringLiteral("structure");
+    case Kind::ValueRule: return QStringLiteral("value-rule");
+    case Kind::NameOfStation: return QStringLiteral("name-of-station");
+    case Kind::RuleCheck: return QStringLiteral("rule-check");
+    case Kind::NoInputData: return QStringLiteral("no-input-data");
+    case Kind::DroppedRow: return QStringLiteral("dropped-row");
+    case Kind::PastCapacity: return QStringLiteral("past-capacity");
+    case Kind::Image: return QStringLiteral("image");
+    }
+    return QString();
+}
+
+QString line(const Problem &p)
+{
+    QString message = p.message;
+    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return p.file + QStringLiteral(": ") + message;
+}
+
+QByteArray toJson(const QList<Problem> &problems)
+{
+    QJsonArray list;
+    for (const Problem &p : problems) {
+        QJsonObject o{{QStringLiteral("kind"), kindName(p.kind)},
+                      {QStringLiteral("file"), p.file},
+                      {QStringLiteral("message"), p.message}};
+        if (p.stringNumber)
+            o.insert(QStringLiteral("string"), p.stringNumber);
+        if (p.row)
+            o.insert(QStringLiteral("row"), p.row);
+        list.append(o);
+    }
+    return QJsonDocument(list).toJson(QJsonDocument::Indented);
+}
+
+}

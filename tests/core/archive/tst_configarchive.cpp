@@ -1,0 +1,297 @@
+#include "TestSupport.h"
+#include "core/archive/ArchiveEntries.h"
+#include "core/archive/ConfigArchive.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QtTest>
+
+#include <quazip.h>
+#include <quazipfile.h>
+#include <quazipnewinfo.h>
+
+namespace {
+
+struct ZipEntry {
+    QString name;
+    QByteArray bytes;
+    quint32 unixMode = 0; // 0: a plain file as QuaZip writes it
+    int repeat = 1;       // the bytes written this many times (a large entry without a large buffer)
+};
+
+// An archive made here, entry by entry, whatever the names say.
+QByteArray makeZip(const QList<ZipEntry> &entries)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    QuaZip zip(&buffer);
+    if (!zip.open(QuaZip::mdCreate))
+        return {};
+    for (const ZipEntry &e : entries) {
+        QuaZipNewInfo info(e.name);
+        if (e.unixMode)
+            info.externalAttr = e.unixMode << 16;
+        QuaZipFile out(&zip);
+        if (!out.open(QIODevice::WriteOnly, info))
+            return {};
+        for (int i = 0; i < e.repeat; ++i)
+            out.write(e.bytes);
+        out.close();
+    }
+    zip.close();
+    return buffer.data();
+}
+
+const QByteArray Manifest = "<Tessora_Configuration_Archive><ProgramVersion>1.301</ProgramVersion><Name>Plant</Name>"
+                            "<Date>2026-12-21T01:00:00Z</Date></Tessora_Configuration_Archive>";
+
+// Every file below a folder with its bytes, by relative path; folders as "name/".
+QMap<QString, QByteArray> tree(const QString &folder)
+{
+    QMap<QString, QByteArray> out;
+    const QDir base(folder);
+    QDirIterator it(folder, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString rel = base.relativeFilePath(it.filePath());
+        out.insert(it.fileInfo().isDir() ? rel + "/" : rel, it.fileInfo().isDir() ? QByteArray() : TestSupport::readAll(it.filePath()));
+    }
+    return out;
+}
+
+ConfigArchive::Manifest manifestFor(const QString &name)
+{
+    return {QStringLiteral("1.301"), name, QDateTime(QDate(2026, 12, 21), QTime(1, 2, 4), Qt::UTC)};
+}
+
+}
+
+class TestConfigArchive : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void roundTripIsByteIdentical();
+    void manifestNamesTheConfiguration();
+    void importKeepsTheNameRules_data();
+    void importKeepsTheNameRules();
+    void hostileArchivesWriteNothing_data();
+    void hostileArchivesWriteNothing();
+    void entryNames_data();
+    void entryNames();
+    void exportRefusesLinksAndLeavesNoFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString conf;
+    QString projects;
+    void writeConfiguration();
+};
+
+void TestConfigArchive::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    conf = dir->filePath("source/PROJECTS/Plant");
+    projects = dir->filePath("target/PROJECTS");
+    QVERIFY(QDir().mkpath(projects));
+    writeConfiguration();
+}
+
+void TestConfigArchive::writeConfiguration()
+{
+    QVERIFY(TestSupport::writeFile(conf + "/ParGen.xml", "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1></Par_Gen><!--SW_VERSION = 1.301-->"));
+    QVERIFY(TestSupport::writeFile(conf + "/DALI_Access.xml", "<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0></DALI_Access>"));
+    QVERIFY(TestSupport::writeFile(conf + "/DALI2_Access.xml",
+                                   "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules/></DALI2_Access>\r\n"));
+    QByteArray image(10496, '\0');
+    for (int i = 0; i < image.size(); ++i)
+        image[i] = char(i * 7);
+    QVERIFY(TestSupport::writeFile(conf + "/bin/bank.bin", image));
+    QVERIFY(TestSupport::writeFile(conf + QString::fromUtf8("/Notizen über Halle 3.txt"), "\xEF\xBB\xBFhallo\r\n"));
+    QVERIFY(TestSupport::writeFile(conf + "/empty.txt", QByteArray("")));
+    QVERIFY(QDir().mkpath(conf + "/docs/old"));
+}
+
+void TestConfigArchive::roundTripIsByteIdentical()
+{
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Copy"));
+    QVERIFY2(r.ok(), qPrintable(r.error + QString::number(r.nameFailure)));
+    QCOMPARE(r.folder, projects + "/Copy");
+    QCOMPARE(tree(r.folder), tree(conf));
+    // Nothing else was left in PROJECTS (the temporary folder is gone).
+    QCOMPARE(QDir(projects).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"Copy"});
+
+    // The same folder gives the same archive.
+    const Result<QByteArray> again = ConfigArchive::archiveBytes(conf, manifestFor("Plant"));
+    QVERIFY(again.ok());
+    QCOMPARE(again.value(), TestSupport::readAll(zip));
+}
+
+void TestConfigArchive::manifestNamesTheConfiguration()
+{
+    const QString zip = dir->filePath("Plant.zip");
+    QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("Halle Nord")).ok());
+    const Result<ConfigArchive::Manifest> m = ConfigArchive::readManifest(zip);
+    QVERIFY2(m.ok(), qPrintable(m.error()));
+    QCOMPARE(m->name, QStringLiteral("Halle Nord"));
+    QCOMPARE(m->programVersion, QStringLiteral("1.301"));
+    QCOMPARE(m->date, manifestFor("x").date);
+
+    // Without --name the manifest's name is taken.
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects);
+    QVERIFY(r.ok());
+    QCOMPARE(r.name, QStringLiteral("Halle Nord"));
+    QVERIFY(QFileInfo(projects + "/Halle Nord/ParGen.xml").isFile());
+
+    // The manifest's name is outside input like any other: the same rules hold for it.
+    QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("../../Evil")).ok());
+    QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
+    QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
+
+    // A configuration exported before its image was built still gets its bin folder.
+    QVERIFY(QDir(conf + "/bin").removeRecursively());
+    QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("NoBin")).ok());
+    QVERIFY(ConfigArchive::importConfiguration(zip, projects).ok());
+    QVERIFY(QFileInfo(projects + "/NoBin/bin").isDir());
+}
+
+void TestConfigArchive::importKeepsTheNameRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("existing configuration") << "Existing" << 106;
+    QTest::newRow("empty name") << "" << 107;
+    QTest::newRow("parent folder") << "../Outside" << 105;
+    QTest::newRow("absolute path") << "/tmp/Outside" << 105;
+    QTest::newRow("below a missing configuration") << "Missing/Sub" << 105;
+}
+
+void TestConfigArchive::importKeepsTheNameRules()
+{
+    QFETCH(QString, name);
+    QFETCH(int, failure);
+    const QString zip = dir->filePath("Plant.zip");
+    QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant")).ok());
+    QVERIFY(TestSupport::writeFile(projects + "/Existing/ParGen.xml", "mine"));
+    const auto before = tree(dir->filePath("target"));
+
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, name);
+    QCOMPARE(r.nameFailure, failure);
+    QCOMPARE(tree(dir->filePath("target")), before);
+    QVERIFY(!QFileInfo::exists(dir->filePath("Outside")));
+}
+
+void TestConfigArchive::hostileArchivesWriteNothing_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("reason");
+    const ZipEntry manifest{"manifest.xml", Manifest};
+    const ZipEntry good{"configuration/ParGen.xml", "<Par_Gen/>"};
+    QTest::newRow("parent in entry name")
+        << makeZip({manifest, good, {"configuration/../../../evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("parent inside the folder") << makeZip({manifest, good, {"configuration/bin/../../evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("absolute path") << makeZip({manifest, good, {"/tmp/tessora-evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("entry outside the files folder") << makeZip({manifest, good, {"evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("backslash") << makeZip({manifest, good, {"configuration\\..\\..\\evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("drive letter") << makeZip({manifest, good, {"configuration/C:evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("symbolic link") << makeZip({manifest, good, {"configuration/link", "/etc", 0120777}}) << QString("symbolic link");
+    QTest::newRow("same name twice") << makeZip({manifest, good, {"configuration/PARGEN.xml", "x"}}) << QString("twice");
+    QTest::newRow("no manifest") << makeZip({good}) << QString("no manifest.xml");
+    QTest::newRow("zip bomb") << makeZip({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 40}}) << QString("larger than");
+    QList<ZipEntry> many{manifest};
+    for (int i = 0; i < ConfigArchive::MaxEntries + 1; ++i)
+        many.append({QStringLiteral("configuration/f%1").arg(i), "x"});
+    QTest::newRow("too many entries") << makeZip(many) << QString("more than 512 entries");
+
+    // A bomb that declares a small size: the sizes are patched in both headers.
+    QByteArray lying = makeZip({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 20}});
+    const auto patchSize = [&](const QByteArray &signature, int sizeOffset, int nameOffset) {
+        for (qsizetype at = lying.indexOf(signature); at >= 0; at = lying.indexOf(signature, at + 1))
+            if (lying.mid(at + nameOffset, 22) == "configuration/bomb.bin")
+                qToLittleEndian(quint32(100), lying.data() + at + sizeOffset);
+    };
+    patchSize("PK\x03\x04", 22, 30); // local header
+    patchSize("PK\x01\x02", 24, 46); // central directory
+    QTest::newRow("zip bomb with false sizes") << lying << QString("damaged");
+
+    const QByteArray whole = makeZip({manifest, good, {"configuration/DALI_Access.xml", QByteArray(5000, 'a')}});
+    QTest::newRow("truncated file") << whole.left(whole.size() / 2) << QString("not a zip file");
+    QTest::newRow("truncated at the end") << whole.left(whole.size() - 10) << QString("damaged");
+    QByteArray flipped = whole;
+    flipped[whole.indexOf("configuration/DALI_Access.xml") + 40] ^= 0x55;
+    QTest::newRow("altered data") << flipped << QString("damaged");
+    QTest::newRow("not a zip file") << QByteArray("<Par_Gen/>") << QString("not a zip file");
+    QTest::newRow("empty file") << QByteArray("") << QString("not a zip file");
+}
+
+void TestConfigArchive::hostileArchivesWriteNothing()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, reason);
+    const QString zip = dir->filePath("hostile.zip");
+    QVERIFY(TestSupport::writeFile(zip, archive));
+    const auto before = tree(dir->path());
+
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Imported"));
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error.contains(reason), qPrintable(r.error));
+    QCOMPARE(tree(dir->path()), before);
+    QVERIFY(!QFileInfo::exists("/tmp/tessora-evil.txt"));
+}
+
+void TestConfigArchive::entryNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("relative");
+    QTest::newRow("manifest") << "manifest.xml" << true << "";
+    QTest::newRow("file") << "configuration/ParGen.xml" << true << "ParGen.xml";
+    QTest::newRow("nested file") << "configuration/bin/bank.bin" << true << "bin/bank.bin";
+    QTest::newRow("folder") << "configuration/bin/" << true << "bin";
+    QTest::newRow("files folder itself") << "configuration/" << true << "";
+    QTest::newRow("dot") << "configuration/./ParGen.xml" << false << "";
+    QTest::newRow("double slash") << "configuration//ParGen.xml" << false << "";
+    QTest::newRow("control character") << "configuration/a\nb" << false << "";
+    QTest::newRow("manifest as folder") << "manifest.xml/" << false << "";
+    QTest::newRow("files folder as file") << "configuration" << false << "";
+}
+
+void TestConfigArchive::entryNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, accepted);
+    QFETCH(QString, relative);
+    bool folder = false;
+    const std::optional<QString> r = ConfigArchive::ArchiveEntries::relativePath(name, &folder);
+    QCOMPARE(r.has_value(), accepted);
+    if (accepted)
+        QCOMPARE(*r, relative);
+}
+
+void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
+{
+    QVERIFY(QFile::link("/etc/hostname", conf + "/link.txt"));
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY(!s.ok());
+    QVERIFY(s.error().contains("link.txt"));
+    QVERIFY(!QFileInfo::exists(zip));
+
+    QVERIFY(QFile::remove(conf + "/link.txt"));
+    // Never written over a file of the configuration it holds.
+    const QByteArray parGen = TestSupport::readAll(conf + "/ParGen.xml");
+    const Status over = ConfigArchive::exportConfiguration(conf, conf + "/ParGen.xml", manifestFor("Plant"));
+    QVERIFY(!over.ok());
+    QCOMPARE(TestSupport::readAll(conf + "/ParGen.xml"), parGen);
+
+    const Status missing = ConfigArchive::exportConfiguration(dir->filePath("nowhere"), zip, manifestFor("x"));
+    QVERIFY(!missing.ok());
+    QVERIFY(!QFileInfo::exists(zip));
+}
+
+QTEST_GUILESS_MAIN(TestConfigArchive)
+#include "tst_configarchive.moc"

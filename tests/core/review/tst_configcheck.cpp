@@ -1,0 +1,237 @@
+#include "TestSupport.h"
+#include "core/comm/ParGen.h"
+#include "core/common/StringTable.h"
+#include "core/dali/Dali2Access.h"
+#include "core/dali/DaliAccess.h"
+#include "core/review/ConfigCheck.h"
+
+#include <QtTest>
+
+using ConfigCheck::Kind;
+using ConfigCheck::Problem;
+
+namespace {
+
+struct Config {
+    ParGenFields parGen;
+    DaliDeviceSelection devices;
+    Dali2Rules rules;
+};
+
+Config cleanConfig()
+{
+    Config c;
+    c.devices.devices[3].Selected = true;
+    c.rules.functions = {{"Set Out", "When Equal to Value", "Short Press", "DALI Group 1", "200", "0", "lights"}};
+    c.rules.setAccess = {{true, "Sensor", "Push Button", "5", "0", "140", "500", "3000", "1 - lights", "0", "1", "hall"}};
+    return c;
+}
+
+bool write(const QString &folder, const Config &c)
+{
+    return QDir().mkpath(folder) && ParGen::write(folder + "/ParGen.xml", c.parGen).ok()
+        && DaliAccess::write(folder + "/DALI_Access.xml", c.devices).ok()
+        && Dali2Access::write(folder + "/DALI2_Access.xml", c.rules).ok();
+}
+
+// What identifies a problem apart from its text.
+struct Seen {
+    Kind kind;
+    QString file;
+    int number;
+    int row;
+    bool operator==(const Seen &) const = default;
+};
+
+QList<Seen> seen(const QList<Problem> &problems)
+{
+    QList<Seen> out;
+    for (const Problem &p : problems)
+        out.append({p.kind, p.file, p.stringNumber, p.row});
+    return out;
+}
+
+char *toString(const Seen &s)
+{
+    return qstrdup(qPrintable(QString("{%1 %2 %3 %4}").arg(ConfigCheck::kindName(s.kind), s.file).arg(s.number).arg(s.row)));
+}
+
+const QString P = "ParGen.xml";
+const QString DA = "DALI_Access.xml";
+const QString D2 = "DALI2_Access.xml";
+
+}
+
+class TestConfigCheck : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanConfigurationHasNoProblem();
+    void everyProblemAtOnce();
+    void fileProblems_data();
+    void fileProblems();
+    void textsComeFromTheStringTable();
+    void jsonAndLines();
+
+private:
+    StringTable strings;
+    QTemporaryDir dir;
+    const QLocale c{QLocale::c()};
+};
+
+void TestConfigCheck::initTestCase()
+{
+    strings.Build_English_Table();
+    QVERIFY(dir.isValid());
+}
+
+void TestConfigCheck::cleanConfigurationHasNoProblem()
+{
+    const QString folder = dir.filePath("clean");
+    QVERIFY(write(folder, cleanConfig()));
+    QCOMPARE(seen(ConfigCheck::check(folder, strings, c)), QList<Seen>{});
+}
+
+void TestConfigCheck::everyProblemAtOnce()
+{
+    Config x;
+    x.parGen.ip[0] = "300";
+    x.parGen.gatewayInUse = true;
+    x.parGen.gateway[2] = "999";
+    x.parGen.port = "1234";
+    x.parGen.daliConsolePort = "10000";
+    x.parGen.nameOfStation = "Hall_1";
+    // No device, no enabled rule with a usable position, DALI 2 off: no input data at all.
+    x.rules.functions = {{"Set Out", "When Equal to Value", "Short Press", "DALI Group 1", "200", "0", ""},
+                         {"Toggle", "", "1", "DALI Channel 5", "0", "", ""},
+                         {},
+                         {"Dim Up", "No Condition", "1", "", "", "", "after the gap"}};
+    for (int i = 0; i < 248; ++i) // rows 5..252: empty, but two past the table's 250
+        x.rules.functions.append(FunctionRule{});
+    x.rules.setAccess = {{true, "Device", "Led Lamp", "99", "0", "144", "1000", "3000", "", "-1", "", ""},
+                         {true, "Device", "Dimmer", "6", "0", "160", "1000", "3000", "", "abc", "", ""},
+                         {true, "Sensor", "Push Button", "5", "0", "140", "500", "3000", "", "-5", "", ""},
+                         {},
+                         {false, "Device", "Dimmer", "7", "0", "160", "1000", "3000", "", "3", "", "dropped"}};
+    const QString folder = dir.filePath("everything");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(ParGen::write(folder + "/ParGen.xml", x.parGen).ok());
+    QVERIFY(DaliAccess::write(folder + "/DALI_Access.xml", x.devices).ok());
+    // The writer keeps only the rows a window would save; the file on disk is made by hand.
+    QByteArray dali2 = "<DALI2_Access><DALI2_Functions_Rules>";
+    for (const FunctionRule &f : x.rules.functions)
+        dali2 += QString("<row Function=\"%1\" Condition=\"%2\" Value=\"%3\" Channel=\"%4\" Val=\"%5\" Next_Function=\"%6\" Mnemonic=\"%7\"/>")
+                     .arg(f.Function, f.Condition, f.Value, f.Channel, f.Val, f.Next_Function, f.Mnemonic)
+                     .toUtf8();
+    dali2 += "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>";
+    for (const SetAccessRule &r : x.rules.setAccess)
+        dali2 += QString("<row Enable=\"%1\" DeviceSensor=\"%2\" Type=\"%3\" ChannelNumber=\"%4\" Instance=\"%5\" Command=\"%6\" "
+                         "TimeSend=\"%7\" TimeOut=\"%8\" Function=\"%9\" Position=\"%10\" NumBytes=\"%11\" Mnemonic=\"%12\"/>")
+                     .arg(r.Enable ? "Y" : "N", r.DeviceSensor, r.Type, r.ChannelNumber, r.Instance, r.Command, r.TimeSend,
+                          r.TimeOut, r.Function)
+                     .arg(r.Position, r.NumBytes, r.Mnemonic)
+                     .toUtf8();
+    dali2 += "</DALI2_SetAccess_Rules></DALI2_Access>";
+    // A sensor rule without NumBytes at all: the window takes it, the image builder refuses it.
+    dali2.replace("Position=\"-5\" NumBytes=\"\"", "Position=\"-5\"");
+    QVERIFY(TestSupport::writeFile(folder + "/DALI2_Access.xml", dali2));
+
+    const QList<Problem> problems = ConfigCheck::check(folder, strings, c);
+    const QList<Seen> expected{
+        {Kind::ValueRule, P, 540, 0},
+        {Kind::ValueRule, P, 550, 0},
+        {Kind::ValueRule, P, 552, 0},
+        {Kind::ValueRule, P, 466, 0},
+        {Kind::NameOfStation, P, 553, 0},
+        {Kind::RuleCheck, D2, 2550, 2},
+        {Kind::RuleCheck, D2, 2531, 1}, // one failure a row: the first test of its pass that it fails
+        {Kind::RuleCheck, D2, 2535, 2},
+        {Kind::RuleCheck, D2, 2535, 3},
+        {Kind::PastCapacity, D2, 0, 251},
+        {Kind::DroppedRow, D2, 0, 4},
+        {Kind::DroppedRow, D2, 0, 5},
+        {Kind::NoInputData, DA, 0, 0},
+        {Kind::Image, D2, 0, 0},
+    };
+    QCOMPARE(seen(problems), expected);
+    QCOMPARE(problems.at(0).message, QString("Error PROFINET!! IP Address 1 must be between 0 and 255"));
+    QCOMPARE(problems.at(5).message, QString("Functions - Error Row 2!! Condition cannot be empty"));
+    QCOMPARE(problems.at(6).message, QString("Set Access - Error Row 1!! Channel Number Must be Between 0 and 63"));
+    QVERIFY(problems.at(4).message.startsWith(strings.at(553) + " "));
+    QCOMPARE(problems.at(9).message.left(27), QString("Functions rows 251 to 252 a"));
+    QVERIFY2(problems.at(13).message.contains("NumBytes"), qPrintable(problems.at(13).message));
+}
+
+void TestConfigCheck::fileProblems_data()
+{
+    QTest::addColumn<QString>("file");   // the one file that is changed
+    QTest::addColumn<QByteArray>("content"); // null: the file is removed
+    QTest::addColumn<QList<Seen>>("expected");
+    QTest::newRow("ParGen.xml missing")
+        << P << QByteArray() << QList<Seen>{{Kind::MissingFile, P, 0, 0}, {Kind::NoInputData, P, 0, 0}};
+    QTest::newRow("DALI_Access.xml missing") << DA << QByteArray() << QList<Seen>{{Kind::MissingFile, DA, 0, 0}};
+    QTest::newRow("DALI2_Access.xml missing") << D2 << QByteArray() << QList<Seen>{{Kind::MissingFile, D2, 0, 0}};
+    QTest::newRow("ParGen.xml not well-formed")
+        << P << QByteArray("<Par_Gen><PROFINET_IP1>1</Par_Gen>") << QList<Seen>{{Kind::UnreadableFile, P, 0, 0}};
+    QTest::newRow("DALI_Access.xml not well-formed")
+        << DA << QByteArray("<DALI_Access") << QList<Seen>{{Kind::UnreadableFile, DA, 0, 0}};
+    QTest::newRow("DALI2_Access.xml not well-formed")
+        << D2 << QByteArray("<DALI2_Access><row></DALI2_Access>") << QList<Seen>{{Kind::UnreadableFile, D2, 0, 0}};
+    QTest::newRow("ParGen.xml behind a declaration")
+        << P << QByteArray("<?xml version=\"1.0\"?><Par_Gen><PROFINET_IP1>1</PROFINET_IP1></Par_Gen>")
+        << QList<Seen>{{Kind::Structure, P, 0, 0}};
+    QTest::newRow("DALI2_Access.xml without its Set Access section")
+        << D2 << QByteArray("<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>")
+        << QList<Seen>{{Kind::Structure, D2, 0, 0}};
+    QTest::newRow("rules file is a folder") << D2 << QByteArray("FOLDER") << QList<Seen>{{Kind::UnreadableFile, D2, 0, 0}};
+}
+
+void TestConfigCheck::fileProblems()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QList<Seen>, expected);
+    const QString folder = dir.filePath(QTest::currentDataTag());
+    QVERIFY(write(folder, cleanConfig()));
+    QVERIFY(QFile::remove(folder + "/" + file));
+    if (content == "FOLDER")
+        QVERIFY(QDir().mkpath(folder + "/" + file));
+    else if (!content.isNull())
+        QVERIFY(TestSupport::writeFile(folder + "/" + file, content));
+    const QList<Problem> problems = ConfigCheck::check(folder, strings, c);
+    QCOMPARE(seen(problems), expected);
+    for (const Problem &p : problems)
+        QVERIFY(!p.message.isEmpty());
+}
+
+void TestConfigCheck::textsComeFromTheStringTable()
+{
+    StringTable german;
+    german.Build_English_Table();
+    german.applyLanguageText(u"STR540 = Fehler PROFINET!! IP-Adresse 1 muss zwischen 0 und 255 liegen\n"
+                             u"STR2531 = Set Access - Fehler Zeile %d!! Kanal 0 bis 63\n");
+    Config x = cleanConfig();
+    x.parGen.ip[0] = "256";
+    x.rules.setAccess[0].ChannelNumber = "64";
+    const QString folder = dir.filePath("german");
+    QVERIFY(write(folder, x));
+    const QList<Problem> problems = ConfigCheck::check(folder, german, c);
+    QCOMPARE(problems.size(), 2);
+    QCOMPARE(problems.at(0).message, QString("Fehler PROFINET!! IP-Adresse 1 muss zwischen 0 und 255 liegen"));
+    QCOMPARE(problems.at(1).message, QString("Set Access - Fehler Zeile 1!! Kanal 0 bis 63"));
+}
+
+void TestConfigCheck::jsonAndLines()
+{
+    const QList<Problem> problems{{Kind::RuleCheck, D2, "Set Access - Error Row 3!! x", 2531, 3},
+                                  {Kind::MissingFile, P, "The file is missing: why", 0, 0}};
+    QCOMPARE(ConfigCheck::line(problems.at(0)), QString("DALI2_Access.xml: Set Access - Error Row 3!! x"));
+    const QJsonArray json = QJsonDocument::fromJson(ConfigCheck::toJson(problems)).array();
+    QCOMPARE(json.size(), 2);
+    QCOMPARE(json.at(0).toObject(), (QJsonObject{{"kind", "rule-check"}, {"file", D2}, {"message", "Set Access - Error Row 3!! x"},
+                                                 {"string", 2531}, {"row", 3}}));
+    QCOMPARE(json.at(1).toObject(), (QJsonObject{{"kind", "missing-file"}, {"file", P}, {"message", "The file is missing: why"}}));
+}
+
+QTEST_GUILESS_MAIN(TestConfigCheck)
+#include "tst_configcheck.moc"
