@@ -23,6 +23,20 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// Windows drops a trailing dot or blank (two names, one file) and opens a device for CON, NUL, COM1 and
+// the like, with any extension: such a name would not land where it says.
+bool windowsMapsIt(const QString &part)
+{
+    if (part.endsWith(QLatin1Char('.')) || part.endsWith(QLatin1Char(' ')))
+        return true;
+    const QString base = part.section(QLatin1Char('.'), 0, 0).toUpper();
+    if (base == QLatin1String("CON") || base == QLatin1String("PRN") || base == QLatin1String("AUX")
+        || base == QLatin1String("NUL"))
+        return true;
+    return base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT")))
+        && base.at(3).isDigit();
+}
+
 Status refused(const QString &zipPath, const QString &why)
 {
     return Status::failure(QStringLiteral("The archive \"%1\" is refused: %2").arg(shown(zipPath), why));
@@ -58,7 +72,7 @@ std::optional<QString> ArchiveEntries::relativePath(const QString &entryName, bo
     if (relative.isEmpty())
         return *folder ? std::optional<QString>(QString()) : std::nullopt;
     for (const QString &part : relative.split(QLatin1Char('/')))
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
+        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || windowsMapsIt(part))
             return std::nullopt;
     return relative;
 }

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <quazip.h>
@@ -72,6 +73,7 @@ Result<QStringList> collect(const QString &configFolder)
             QStringLiteral("The configuration folder \"%1\" does not exist").arg(shown(configFolder)));
     const QDir base(top.absoluteFilePath());
     QStringList entries;
+    QSet<QString> seen;
     qint64 total = 0;
     QDirIterator it(base.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                     QDirIterator::Subdirectories);
@@ -84,6 +86,20 @@ Result<QStringList> collect(const QString &configFolder)
             return Result<QStringList>::failure(
                 QStringLiteral("\"%1\" is not a plain file or folder; the configuration is not exported")
                     .arg(shown(info.filePath())));
+        // What the import would refuse is refused here: such an archive could never be imported.
+        const QString name = relative + (info.isDir() ? QStringLiteral("/") : QString());
+        bool folder = false;
+        if (!ArchiveEntries::relativePath(QString::fromLatin1(FilesPrefix) + name, &folder))
+            return Result<QStringList>::failure(
+                QStringLiteral("\"%1\" has a name that a configuration archive cannot hold; the configuration is "
+                               "not exported")
+                    .arg(shown(info.filePath())));
+        if (seen.contains(name.toLower()))
+            return Result<QStringList>::failure(
+                QStringLiteral("\"%1\" differs from another name of the folder only in letter case; the "
+                               "configuration is not exported")
+                    .arg(shown(info.filePath())));
+        seen.insert(name.toLower());
         if (info.isDir()) {
             entries << relative + QLatin1Char('/');
         } else {
@@ -200,6 +216,12 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
         return result;
     }
     result.name = name.value_or(manifest->name);
+    // An export names its folder, never a path: a separator in the manifest's name would put the import
+    // inside another configuration's folder, out of sight of the Open dialog. Only a name chosen here may.
+    if (!name && (result.name.contains(QLatin1Char('/')) || result.name.contains(QLatin1Char('\\')))) {
+        result.nameFailure = 105;
+        return result;
+    }
     if (!QFileInfo(projectsFolder).isDir()) {
         result.error = QStringLiteral("The folder \"%1\" does not exist").arg(shown(projectsFolder));
         return result;

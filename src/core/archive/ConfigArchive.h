@@ -30,7 +30,8 @@ struct Manifest {
 
 // The archive's bytes: the manifest, then every file and folder of configFolder (sorted, so the same
 // folder gives the same entries). Fails for a folder holding a symbolic link or anything that is not a
-// plain file or folder, and for one beyond the limits above (it could not be imported again).
+// plain file or folder, for names the import refuses (a backslash, a colon, two names equal but for case),
+// and for one beyond the limits above: it could not be imported again.
 Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &manifest);
 
 // archiveBytes written to zipPath, replacing any file there; a failure leaves no file.
@@ -47,7 +48,8 @@ struct ImportResult {
     bool ok() const { return nameFailure == 0 && error.isEmpty(); }
 };
 
-// Unpacks the archive into projectsFolder/name, name defaulting to the manifest's. Every entry is checked
+// Unpacks the archive into projectsFolder/name, name defaulting to the manifest's (which must then be one
+// folder name, without a separator). Every entry is checked
 // before anything is written; the files land in a temporary folder beside the target, which is renamed
 // into place only when all of them were written. An existing configuration is never touched, and a
 // failure leaves nothing behind.

@@ -4,6 +4,7 @@
 #include "core/comm/ParGen.h"
 #include "core/comm/ParGenRules.h"
 #include "core/comm/StationName.h"
+#include "core/common/FileReader.h"
 #include "core/common/StringTable.h"
 #include "core/common/TextRules.h"
 #include "core/dali/Dali2Access.h"
@@ -13,7 +14,6 @@
 #include "core/image/ImageBuilder.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <algorithm>
 #include <functional>
 #include <QJsonArray>
@@ -48,7 +48,8 @@ public:
 
 private:
     QString path(const char *file) const { return m_dir.filePath(QString::fromLatin1(file)); }
-    bool exists(const char *file) const { return QFileInfo::exists(path(file)); }
+    // A dangling or looping link is there: the reader then says that it cannot be read.
+    bool exists(const char *file) const { return FileReader::isPresent(path(file)); }
 
     void add(Kind kind, const char *file, const QString &message, int number = 0, int row = 0)
     {

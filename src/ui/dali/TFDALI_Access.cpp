@@ -1,6 +1,7 @@
 // The DALI Access window as a whole (creation, texts, opening, page change) and its device page.
 #include "ui/dali/TFDALI_Access.h"
 
+#include "core/common/FileReader.h"
 #include "core/common/TextRules.h"
 #include "core/dali/DaliAccess.h"
 #include "core/shell/Globals.h"
@@ -13,7 +14,6 @@
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
 
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -327,7 +327,8 @@ void TFDALI_Access::Load_DALI_Config()
     initial.MinMaxValue = QLatin1String(InitialMinMaxValue) == Yes;
     initial.RecallLevel = QLatin1String(InitialRecallLevel);
     DaliDeviceSelection selection = DaliDeviceSelection::filledWith(initial);
-    if (QFileInfo::exists(m_globals.daliAccessPath)) {
+    // A dangling or looping link counts as there, so that the reader says it cannot be read.
+    if (FileReader::isPresent(m_globals.daliAccessPath)) {
         Result<DaliDeviceSelection> read = DaliAccess::read(m_globals.daliAccessPath, DaliAccess::Reader::Dialog,
                                                            selection);
         if (read.ok())

@@ -2,6 +2,7 @@
 // their loading from DALI2_Access.xml, and the row buttons.
 #include "ui/dali/TFDALI_Access.h"
 
+#include "core/common/FileReader.h"
 #include "core/common/TableHelpers.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/Dali2Vocabulary.h"
@@ -12,7 +13,6 @@
 #include "ui/common/Prompts.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -168,7 +168,7 @@ void TFDALI_Access::resetRuleTables()
 
 void TFDALI_Access::Load_DALI2_Config()
 {
-    if (!QFileInfo::exists(m_globals.dali2AccessPath))
+    if (!FileReader::isPresent(m_globals.dali2AccessPath))
         return;
     const Result<Dali2Rules> read = Dali2Access::readForDialog(m_globals.dali2AccessPath);
     if (!read.ok()) {

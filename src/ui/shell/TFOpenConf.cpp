@@ -106,6 +106,10 @@ void TFOpenConf::resizeEvent(QResizeEvent *event)
     QDialog::resizeEvent(event);
     m_title->setGeometry(0, 0, width(), TitlePanel::Height);
     m_buttons->setGeometry(0, height() - ButtonPanel::Height, width(), ButtonPanel::Height);
+    // A narrow window leaves no room beside OK: the two small buttons give way rather than cover it.
+    const int okLeft = width() - 8 - Btn_Cancel->width() - 8 - Btn_OK->width();
+    for (QPushButton *b : {Btn_Export, Btn_Import})
+        b->setVisible(b->x() + b->width() + 8 <= okLeft);
     ListBox1->setGeometry(16, 94, qMax(40, width() - 32), qMax(40, height() - 94 - ButtonPanel::Height - 8));
 }
 

@@ -1,6 +1,7 @@
 // The language pages, the connection options and the check by hand of the software options.
 #include "ui/shell/TFSoftOptions.h"
 
+#include "core/common/FileReader.h"
 #include "core/shell/Globals.h"
 #include "core/shell/LanguageList.h"
 #include "core/shell/VersionCheck.h"
@@ -64,10 +65,12 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
             continue;
         const QString name = withoutExtension(SL_Languages.at(SlotCount * (Num_Page - 1) + k - 1));
         ElidedText::setText(L_L[k - 1], name, SlotLabelWidth);
-        // A picture that exists but cannot be read is passed over like a missing one.
+        // A picture that exists but cannot be read is passed over like a missing one. Only a bitmap is
+        // taken: a format found by content, such as SVG, can name further files for Qt to open.
         QPixmap flag;
         for (const QString &path : LanguageList::flagPictures(languageFolders(), name)) {
-            if (flag.load(path))
+            const Result<QByteArray> bytes = FileReader::readAll(path);
+            if (bytes.ok() && flag.loadFromData(bytes.value(), "BMP"))
                 break;
         }
         if (flag.isNull()) {

@@ -151,6 +151,13 @@ void TestConfigArchive::manifestNamesTheConfiguration()
     QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("../../Evil")).ok());
     QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
     QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
+    // Nor does a manifest's name put the import inside an existing configuration's folder.
+    for (const QString &nested : {QStringLiteral("Halle Nord/Sub"), QStringLiteral("Halle Nord\\Sub")}) {
+        QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor(nested)).ok());
+        const auto before = tree(projects);
+        QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
+        QCOMPARE(tree(projects), before);
+    }
 
     // A configuration exported before its image was built still gets its bin folder.
     QVERIFY(QDir(conf + "/bin").removeRecursively());
@@ -258,6 +265,13 @@ void TestConfigArchive::entryNames_data()
     QTest::newRow("control character") << "configuration/a\nb" << false << "";
     QTest::newRow("manifest as folder") << "manifest.xml/" << false << "";
     QTest::newRow("files folder as file") << "configuration" << false << "";
+    // Names Windows maps onto another file or onto a device.
+    QTest::newRow("trailing dot") << "configuration/ParGen.xml." << false << "";
+    QTest::newRow("trailing blank") << "configuration/bin /bank.bin" << false << "";
+    QTest::newRow("device name") << "configuration/con" << false << "";
+    QTest::newRow("device name with extension") << "configuration/bin/COM1.xml" << false << "";
+    QTest::newRow("device name as folder") << "configuration/Lpt9/" << false << "";
+    QTest::newRow("device-like name") << "configuration/CONSOLE.xml" << true << "CONSOLE.xml";
 }
 
 void TestConfigArchive::entryNames()
@@ -287,6 +301,16 @@ void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
     const Status over = ConfigArchive::exportConfiguration(conf, conf + "/ParGen.xml", manifestFor("Plant"));
     QVERIFY(!over.ok());
     QCOMPARE(TestSupport::readAll(conf + "/ParGen.xml"), parGen);
+
+    // A folder the import would refuse is not exported either: the archive would be of no use.
+    for (const QString &name : {QStringLiteral("Halle 3: Notizen.txt"), QStringLiteral("a\\b.txt"), QStringLiteral("PARGEN.XML")}) {
+        QVERIFY(TestSupport::writeFile(conf + "/" + name, "x"));
+        const Status refused = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+        QVERIFY2(!refused.ok(), qPrintable(name));
+        QVERIFY2(refused.error().contains(name), qPrintable(refused.error()));
+        QVERIFY(!QFileInfo::exists(zip));
+        QVERIFY(QFile::remove(conf + "/" + name));
+    }
 
     const Status missing = ConfigArchive::exportConfiguration(dir->filePath("nowhere"), zip, manifestFor("x"));
     QVERIFY(!missing.ok());

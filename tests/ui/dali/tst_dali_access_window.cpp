@@ -26,6 +26,8 @@ private slots:
     void layoutAndTexts();
     void openingSequence_data();
     void openingSequence();
+    void aLinkToNothingIsSaidUnreadable_data();
+    void aLinkToNothingIsSaidUnreadable();
     void byteBlocksOfTheOpenedSelection();
     void selectAllCancelReopen();
     void cancelAndCloseBoxWriteNothing_data();
@@ -180,6 +182,31 @@ void TestDaliAccessWindow::openingSequence()
     for (int r = 1; r <= 64; ++r)
         QCOMPARE(w.deviceModel()->text(r, DevDimming), QStringLiteral("Normal"));
     QVERIFY(d.prompts.shown.isEmpty());
+}
+
+void TestDaliAccessWindow::aLinkToNothingIsSaidUnreadable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("target"); // relative to the configuration folder
+    QTest::newRow("devices file, dangling") << QString(DaliAccess::FileName) << "gone.xml";
+    QTest::newRow("rules file, looping") << QString(Dali2Access::FileName) << QString(Dali2Access::FileName);
+}
+
+void TestDaliAccessWindow::aLinkToNothingIsSaidUnreadable()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("symbolic links of this kind are Unix links");
+#endif
+    // Such a link is a file that cannot be read, not one that was never saved: opening with the
+    // initial values would hide it.
+    QFETCH(QString, file);
+    QFETCH(QString, target);
+    DaliWindowDriver d;
+    QVERIFY(QFile::link(target, d.dir.filePath(file)));
+    TFDALI_Access w(d.g, d.prompts);
+    w.show();
+    QCOMPARE(d.prompts.errors().size(), 1);
+    QVERIFY2(d.prompts.errors().first().contains(file), qPrintable(d.prompts.errors().first()));
 }
 
 void TestDaliAccessWindow::byteBlocksOfTheOpenedSelection()

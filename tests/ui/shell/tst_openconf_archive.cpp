@@ -69,6 +69,17 @@ void TestOpenConfArchive::buttonsLeaveTheStatedControlsInPlace()
         for (QWidget *stated : {ok, cancel, list})
             QVERIFY(!place(w).intersects(place(stated)));
     QVERIFY(!place(exp).intersects(place(imp)));
+    // The window is sizeable: made narrow, it never covers OK or Cancel with a new button.
+    for (const int width : {300, 200}) {
+        dialog->resize(width, 351);
+        QCoreApplication::processEvents();
+        for (QWidget *w : {static_cast<QWidget *>(exp), static_cast<QWidget *>(imp)})
+            for (QWidget *stated : {ok, cancel})
+                QVERIFY2(!w->isVisible() || !place(w).intersects(place(stated)), qPrintable(QString::number(width)));
+    }
+    dialog->resize(377, 351);
+    QCoreApplication::processEvents();
+    QVERIFY(exp->isVisible() && imp->isVisible());
 
     // A language text too long for the small button is cut, not spilled over its neighbours.
     g.strings.set(208, "Konfiguration exportieren");

@@ -215,6 +215,28 @@ private slots:
         QCOMPARE(o.find<QLabel>("I_L2")->pixmap().toImage().pixelColor(10, 10), QColor(Qt::gray));
     }
 
+    void aFlagPictureIsABitmapOnly()
+    {
+        // A picture of another format, found by its content, is not taken: an SVG image names files
+        // that Qt would open in turn (a FIFO there hangs the window).
+        Options o;
+        o.language("Deutsch");
+        QImage red(48, 48, QImage::Format_RGB888);
+        red.fill(Qt::red);
+        QVERIFY(red.save(o.dir.filePath("elsewhere.png")));
+        QVERIFY(TestSupport::writeFile(
+            o.dir.filePath("Deutsch.bmp"),
+            "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"48\" "
+            "height=\"48\"><image width=\"48\" height=\"48\" xlink:href=\""
+                + QFile::encodeName(o.dir.filePath("elsewhere.png")) + "\"/></svg>"));
+        QImage grey(48, 48, QImage::Format_RGB888);
+        grey.fill(Qt::gray);
+        QVERIFY(grey.save(o.dir.filePath("DefaultFlag.bmp")));
+        o.dialog->show();
+        QVERIFY(o.shown("I_L1"));
+        QCOMPARE(o.find<QLabel>("I_L1")->pixmap().toImage().pixelColor(10, 10), QColor(Qt::gray));
+    }
+
     void choosingALanguageAsksFirst_data()
     {
         QTest::addColumn<QString>("slot");
