@@ -62,6 +62,14 @@ def own_texts():
         830: "Searching needs permission to send raw network frames: on Linux run "
              "sudo setcap cap_net_raw+ep on the program file, on Windows install Npcap.",
         831: "The device refused the Signal request.",
+        # Update dialog: what stops an update before or after the reachability check (free entries after
+        # the dialog's block). %1 is a path or the system's reason, %2 the system's reason.
+        850: "The firmware image \"%1\" is missing: the update needs it.",
+        851: "The device cannot be checked: %1",
+        852: "The update program \"%1\" cannot be started: %2",
+        # GSDML save: the question before writing a file that declares no input data.
+        1012: "The PROFINET input data length of this configuration is 0 bytes (no DALI device selected and no "
+              "input-device rule): engineering tools refuse such a GSDML file. Write it anyway?",
     }
 
 

@@ -7,10 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-const char *const ZeroInputLengthQuestion =
-    "The PROFINET input data length of this configuration is 0 bytes (no DALI device selected and no "
-    "input-device rule): engineering tools refuse such a GSDML file. Write it anyway?";
-
 void Save_GSDML_File(QWidget *parent, Globals &globals, Prompts &prompts, const QString &fileName)
 {
     // One filter entry whose pattern is the proposed name itself.
@@ -27,7 +23,7 @@ void Save_GSDML_File(QWidget *parent, Globals &globals, Prompts &prompts, const 
     // A data item of length 0 fails the schema engineering tools check the file against. The user may
     // still want the file; a configuration that cannot be read is reported by the write below.
     if (const Result<GsdmlValues> values = Read_GSDML_Values(globals); values.ok() && values->inputLength == 0
-        && prompts.confirmYesNo(parent, QString::fromLatin1(ZeroInputLengthQuestion)) != Prompts::Answer::Yes)
+        && prompts.confirmYesNo(parent, globals.str(ZeroInputLengthQuestion)) != Prompts::Answer::Yes)
         return;
 
     if (const Status written = Write_GSDML_File(globals, target); !written.ok())

@@ -335,8 +335,7 @@ void TFBoot::updateOverEthernet()
     // The update program cannot write a firmware image that is not there: say so before anything starts.
     const QString firmware = UpdateJob::firmwareImageFor(m_globals.masterFolder);
     if (CB_Update_Options->currentIndex() != UpdateJob::Configuration && !QFileInfo(firmware).isFile()) {
-        m_prompts.error(this, QStringLiteral("The firmware image \"%1\" is missing: the update needs it.")
-                                  .arg(QDir::toNativeSeparators(firmware)));
+        m_prompts.error(this, m_globals.str(FirmwareMissingText).arg(QDir::toNativeSeparators(firmware)));
         return;
     }
 
@@ -359,7 +358,7 @@ void TFBoot::updateOverEthernet()
 
     if (!reachable) {
         if (check.clientUnavailable())
-            m_prompts.error(this, QStringLiteral("The device cannot be checked: %1").arg(check.clientError()));
+            m_prompts.error(this, m_globals.str(CannotCheckText).arg(check.clientError()));
         else if (m_pingRes == ReachabilityCheck::NotAnswered)
             m_prompts.warning(this, m_globals.str(836));
         else
@@ -389,7 +388,7 @@ void TFBoot::updateOverEthernet()
     InputDiscard::discardPendingInput();
     QGuiApplication::restoreOverrideCursor();
     if (outcome == ProgramLauncher::Outcome::NotStarted)
-        m_prompts.error(this, QStringLiteral("The update program \"%1\" cannot be started: %2")
+        m_prompts.error(this, m_globals.str(CannotStartText)
                                   .arg(QDir::toNativeSeparators(program), m_launcher->startError()));
 }
 

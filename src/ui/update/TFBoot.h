@@ -30,6 +30,10 @@ public:
     static constexpr int OptionsPanelHeight = 72;
     static constexpr int SerialPanelHeight = 51;
     static constexpr int ButtonPanelHeight = 40;
+    // String table entries of the messages that stop an update (%1 and %2: paths and the system's reason).
+    static constexpr int FirmwareMissingText = 850;
+    static constexpr int CannotCheckText = 851;
+    static constexpr int CannotStartText = 852;
 
     TFBoot(Globals &globals, Prompts &prompts, QWidget *parent = nullptr);
     ~TFBoot() override;

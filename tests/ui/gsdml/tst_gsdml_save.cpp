@@ -129,11 +129,22 @@ void TestGsdmlSave::noInputDataAsksFirst_data()
     QTest::addColumn<QByteArray>("parGenXml"); // empty: no ParGen.xml
     QTest::addColumn<Prompts::Answer>("answer");
     QTest::addColumn<bool>("written");
+    QTest::addColumn<QString>("language"); // a language file's text, empty: English
+    QTest::addColumn<QString>("question");
     const QByteArray daliTwoOff = "<Par_Gen><PROFINET_NAME_STA>gw</PROFINET_NAME_STA>"
                                   "<DALI_ENABLE_DALI_2>0</DALI_ENABLE_DALI_2></Par_Gen>";
-    QTest::newRow("nothing selected, written anyway") << daliTwoOff << Prompts::Answer::Yes << true;
-    QTest::newRow("nothing selected, not written") << daliTwoOff << Prompts::Answer::No << false;
-    QTest::newRow("no ParGen.xml, not written") << QByteArray() << Prompts::Answer::No << false;
+    const QString english = QStringLiteral(
+        "The PROFINET input data length of this configuration is 0 bytes (no DALI device selected and no "
+        "input-device rule): engineering tools refuse such a GSDML file. Write it anyway?");
+    QTest::newRow("nothing selected, written anyway")
+        << daliTwoOff << Prompts::Answer::Yes << true << QString() << english;
+    QTest::newRow("nothing selected, not written")
+        << daliTwoOff << Prompts::Answer::No << false << QString() << english;
+    QTest::newRow("no ParGen.xml, not written") << QByteArray() << Prompts::Answer::No << false << QString() << english;
+    QTest::newRow("asked in the language in use")
+        << daliTwoOff << Prompts::Answer::No << false
+        << QStringLiteral("STR1012 = Keine Eingangsdaten. Trotzdem schreiben?")
+        << QStringLiteral("Keine Eingangsdaten. Trotzdem schreiben?");
 }
 
 void TestGsdmlSave::noInputDataAsksFirst()
@@ -141,6 +152,9 @@ void TestGsdmlSave::noInputDataAsksFirst()
     QFETCH(QByteArray, parGenXml);
     QFETCH(Prompts::Answer, answer);
     QFETCH(bool, written);
+    QFETCH(QString, language);
+    QFETCH(QString, question);
+    g.strings.applyLanguageText(language);
     if (parGenXml.isEmpty())
         QVERIFY(QFile::remove(g.parGenPath));
     else
@@ -151,7 +165,7 @@ void TestGsdmlSave::noInputDataAsksFirst()
 
     QCOMPARE(prompts.shown.size(), 2);
     QCOMPARE(prompts.shown.at(1).kind, QStringLiteral("confirm"));
-    QCOMPARE(prompts.shown.at(1).text, QString::fromLatin1(ZeroInputLengthQuestion));
+    QCOMPARE(prompts.shown.at(1).text, question);
     const QString target = QDir(outFolder).filePath(Name);
     QCOMPARE(QFile::exists(target), written);
     if (written)

@@ -403,6 +403,39 @@ private slots:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // The messages that stop an update come from the string table, so a language file translates them.
+    void stopMessagesFollowTheLanguage_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("expected"); // %1: the firmware image, %2: the update program
+        QTest::newRow("firmware missing") << "STR850 = Firmware fehlt: %1" << "Firmware fehlt: %1";
+        QTest::newRow("no ICMP") << "STR851 = Gerät nicht prüfbar: %1"
+                                 << "Gerät nicht prüfbar: no ICMP socket: Operation not permitted";
+        QTest::newRow("program cannot start") << "STR852 = Programm %1 startet nicht (%2)" << "Programm %2 startet nicht (";
+    }
+    void stopMessagesFollowTheLanguage()
+    {
+        QFETCH(QString, line);
+        QFETCH(QString, expected);
+        m_globals.strings.applyLanguageText(line);
+        QTemporaryDir empty;
+        if (line.startsWith("STR850"))
+            QVERIFY(QFile::remove(m_globals.masterFolder + "/Sim30517.sim"));
+        else if (line.startsWith("STR851"))
+            m_echo->canOpen = false;
+        else
+            m_globals.programFolder = empty.path();
+        const QString firmware = QDir::toNativeSeparators(m_globals.masterFolder + "/Sim30517.sim");
+        const QString program = QDir::toNativeSeparators(empty.filePath("Ethernet_Update"));
+        open();
+        QTest::mouseClick(control<QPushButton>("Btn_Update"), Qt::LeftButton);
+        QCOMPARE(m_prompts.errors().size(), 1);
+        const QString text = m_prompts.errors()[0];
+        const QString start = QString(expected).replace("%1", firmware).replace("%2", program);
+        QVERIFY2(text.startsWith(start), qPrintable(text));
+        QVERIFY2(!text.contains(u'%'), qPrintable(text)); // every placeholder filled
+    }
+
     // Input made while the update program runs is dropped when it ends, not replayed.
     void inputDuringTheWaitIsDropped()
     {
