@@ -52,7 +52,7 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         emit self->entryChosen(at, combo->itemText(entry));
     });
     // A list opens at once, as a drop-down cell does on its first click.
-    if (kind == CellEditor::List)
+    if (kind == CellEditor::List && m_openListAtOnce)
         QTimer::singleShot(0, combo, [combo] {
             if (combo->isVisible())
                 combo->showPopup();

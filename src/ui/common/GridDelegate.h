@@ -17,6 +17,10 @@ public:
     // Asked when Enter is pressed in an open editor: true when Enter is to move on to the next cell.
     std::function<bool()> enterMovesOn;
 
+    // Whether the next drop-down list editor opens its list at once (a click on the cell) or waits for
+    // Alt+Down (reached by Tab or a key, so that the keys that follow are not taken by the list).
+    void setOpenListAtOnce(bool atOnce) { m_openListAtOnce = atOnce; }
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
@@ -35,4 +39,6 @@ protected:
 
 private:
     static QRect checkRect(const QStyleOptionViewItem &option);
+
+    bool m_openListAtOnce = true;
 };

@@ -115,3 +115,19 @@ void GridView::keyPressEvent(QKeyEvent *event)
     }
     QTableView::keyPressEvent(event);
 }
+
+bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    // A list drops down at once when its cell was clicked; reached by Tab from the cell before, or opened
+    // by a key, it stays closed (Alt+Down opens it) so that the keys that follow are not taken by it.
+    const bool byKey = m_movingByKey || (event && event->type() == QEvent::KeyPress);
+    m_delegate->setOpenListAtOnce(!byKey);
+    return QTableView::edit(index, trigger, event);
+}
+
+void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    m_movingByKey = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableView::closeEditor(editor, hint);
+    m_movingByKey = false;
+}

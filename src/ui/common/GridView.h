@@ -12,6 +12,7 @@ class GridView : public QTableView {
     Q_OBJECT
 public:
     explicit GridView(QWidget *parent = nullptr);
+    using QTableView::edit;
 
     void setGridModel(GridModel *model);
     GridModel *gridModel() const { return m_model; }
@@ -36,8 +37,13 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+
+protected slots:
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
     GridModel *m_model = nullptr;
     GridDelegate *m_delegate;
+    bool m_movingByKey = false;
 };

@@ -58,6 +58,7 @@ private slots:
     void okWritesBothFilesAndRoundTrips();
     void writeFailuresKeepTheWindowOpen();
     void numbersAreSavedAsTheImageReadsThem();
+    void tabPassesListCellsUnchanged();
 };
 
 void TestDaliAccessRules::init()
@@ -506,6 +507,42 @@ void TestDaliAccessRules::numbersAreSavedAsTheImageReadsThem()
     QVERIFY2(dali2.contains(R"(ChannelNumber="5" Instance="1" Command="7" TimeSend="10" TimeOut="20" Function="" )"
                             R"(Position="3" NumBytes="" Mnemonic=" lamp")"),
              dali2.constData());
+}
+
+void TestDaliAccessRules::tabPassesListCellsUnchanged()
+{
+    // Typing along a row with Tab: a list cell reached by Tab does not drop down and swallow the keys
+    // meant for the cells after it.
+    DaliWindowDriver d;
+    TFDALI_Access w(d.g, d.prompts);
+    w.show();
+    d.page(&w, TFDALI_Access::SetAccessPage);
+    auto *asg = d.find<GridView>(&w, "ASG");
+    d.pick(asg, 1, SaDevSen, "Sensor");
+    d.pick(asg, 1, SaType, "Push Button");
+    auto *edit = qobject_cast<QLineEdit *>(d.openEditor(asg, 1, SaFunction - 1));
+    QVERIFY(edit);
+    QTest::keyClicks(edit, "5000");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    auto *list = qobject_cast<QComboBox *>(d.openedEditor(asg));
+    QVERIFY2(list, "Tab opens the Function cell");
+    QVERIFY(!list->view()->isVisible());
+    QTest::keyClick(list, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    auto *position = qobject_cast<QLineEdit *>(d.openedEditor(asg));
+    QVERIFY2(position, "Tab moves on to Position");
+    QTest::keyClicks(position, "7");
+    QTest::keyClick(position, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.setAccessModel()->text(1, SaFunction - 1), QStringLiteral("5000"));
+    QCOMPARE(w.setAccessModel()->text(1, SaFunction), QString());
+    QCOMPARE(w.setAccessModel()->text(1, SaPosition), QStringLiteral("7"));
+
+    // Opened by its key, a list cell waits closed too; Alt+Down drops it down.
+    auto *byKey = qobject_cast<QComboBox *>(d.openEditor(asg, 1, SaFunction));
+    QVERIFY(byKey);
+    QVERIFY(!byKey->view()->isVisible());
 }
 
 QTEST_MAIN(TestDaliAccessRules)
