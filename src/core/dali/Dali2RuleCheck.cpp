@@ -104,14 +104,6 @@ RuleFailure checkSetAccess(const Context &ctx, int index)
     return {};
 }
 
-int setAccessRowCount(const QList<SetAccessRule> &setAccess)
-{
-    int n = 0;
-    while (n < setAccess.size() && !trim(setAccess[n].DeviceSensor).isEmpty())
-        ++n;
-    return n;
-}
-
 // Runs the three passes in order; sink is told every failure and answers whether to go on.
 void run(const Dali2Rules &tables, const QLocale &locale, const std::function<bool(RuleFailure)> &sink)
 {
@@ -153,6 +145,14 @@ int functionRuleCount(const QList<FunctionRule> &functions)
 {
     int n = 0;
     while (n < functions.size() && !trim(functions[n].Function).isEmpty())
+        ++n;
+    return n;
+}
+
+int setAccessRowCount(const QList<SetAccessRule> &setAccess)
+{
+    int n = 0;
+    while (n < setAccess.size() && !trim(setAccess[n].DeviceSensor).isEmpty())
         ++n;
     return n;
 }
