@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
-#include <limits>
 
 namespace Dali2Access {
 
