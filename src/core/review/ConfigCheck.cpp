@@ -139,10 +139,7 @@ private:
                     .arg(QLatin1String(Dali2Access::RootName), QLatin1String(Dali2Access::SetAccessSection)));
             m_usable = false;
         }
-        Result<Dali2Rules> tables = Dali2Access::readForDialog(path(file));
-        if (!readable(file, tables.status()))
-            return;
-        const Dali2Rules &t = tables.value();
+        const Dali2Rules t = Dali2Access::dialogRules(*doc.value());
         for (const RuleFailure &f : Dali2RuleCheck::allFailures(t, m_locale))
             add(Kind::RuleCheck, file, Dali2RuleCheck::messageText(m_strings.at(f.message), f), f.message, f.row());
 
