@@ -4,7 +4,6 @@
 #include "core/archive/ConfigArchive.h"
 #include "core/shell/Globals.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>

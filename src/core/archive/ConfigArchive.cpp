@@ -132,13 +132,9 @@ Status addEntry(QuaZip &zip, const QString &name, const QByteArray &bytes, const
     return {};
 }
 
-}
-
-Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &manifest)
+// The archive of the entries collect() gave for configFolder.
+Result<QByteArray> zipOf(const QString &configFolder, const QStringList &entries, const Manifest &manifest)
 {
-    Result<QStringList> entries = collect(configFolder);
-    if (!entries)
-        return entries.status();
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     QuaZip zip(&buffer);
@@ -148,7 +144,7 @@ Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &man
     const QDateTime date = manifest.date.isValid() ? manifest.date : QDateTime::currentDateTimeUtc();
     Status status = addEntry(zip, QString::fromLatin1(ManifestEntry), manifestBytes(manifest), date);
     const QDir base(QFileInfo(configFolder).absoluteFilePath());
-    for (const QString &entry : entries.value()) {
+    for (const QString &entry : entries) {
         if (!status)
             break;
         const QString name = QString::fromLatin1(FilesPrefix) + entry;
@@ -170,18 +166,29 @@ Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &man
     return buffer.data();
 }
 
+}
+
+Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &manifest)
+{
+    Result<QStringList> entries = collect(configFolder);
+    if (!entries)
+        return entries.status();
+    return zipOf(configFolder, entries.value(), manifest);
+}
+
 Status exportConfiguration(const QString &configFolder, const QString &zipPath, const Manifest &manifest)
 {
+    Result<QStringList> entries = collect(configFolder);
+    if (!entries)
+        return entries.status();
     // An archive written over one of the files it holds would take the place of that file.
-    if (Result<QStringList> entries = collect(configFolder)) {
-        const QDir base(QFileInfo(configFolder).absoluteFilePath());
-        for (const QString &entry : entries.value())
-            if (!entry.endsWith(QLatin1Char('/')) && FileWriter::sameTarget(zipPath, base.filePath(entry)))
-                return Status::failure(QStringLiteral("The archive cannot be written over \"%1\", a file of the "
-                                                      "configuration")
-                                           .arg(shown(base.filePath(entry))));
-    }
-    Result<QByteArray> bytes = archiveBytes(configFolder, manifest);
+    const QDir base(QFileInfo(configFolder).absoluteFilePath());
+    for (const QString &entry : entries.value())
+        if (!entry.endsWith(QLatin1Char('/')) && FileWriter::sameTarget(zipPath, base.filePath(entry)))
+            return Status::failure(QStringLiteral("The archive cannot be written over \"%1\", a file of the "
+                                                  "configuration")
+                                       .arg(shown(base.filePath(entry))));
+    Result<QByteArray> bytes = zipOf(configFolder, entries.value(), manifest);
     if (!bytes)
         return bytes.status();
     return FileWriter::writeAtomically(zipPath, bytes.value());

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QXmlStreamWriter>
-#include <limits>
 
 namespace Dali2Access {
 
@@ -101,10 +100,15 @@ Result<Dali2Rules> readForDialog(const QString &path)
     Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
     if (!doc)
         return doc.status();
-    Dali2Rules rules;
     if (!doc.value())
-        return rules;
-    const Element *root = doc.value()->topLevelElement(QLatin1String(RootName));
+        return Dali2Rules();
+    return dialogRules(*doc.value());
+}
+
+Dali2Rules dialogRules(const XmlTree::Document &doc)
+{
+    Dali2Rules rules;
+    const Element *root = doc.topLevelElement(QLatin1String(RootName));
     if (!root)
         return rules;
 

@@ -6,6 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace XmlTree {
+class Document;
+}
+
 // DALI2_Access.xml: the DALI-2 input-device rules (Set Access) and the steps of the function chains.
 // Every value is an attribute, written exactly as its table cell holds it.
 
@@ -99,6 +103,8 @@ const QStringList &functionAttributes();
 // The dialog's reading: missing attributes are empty cells; Enable is ticked unless it is exactly "N";
 // a missing root or section gives no rows; rows beyond 256 / 250 are ignored. No file: empty tables.
 Result<Dali2Rules> readForDialog(const QString &path);
+// The same reading of a document already loaded.
+Dali2Rules dialogRules(const XmlTree::Document &doc);
 
 // The image builder's reading. No file: no rules. Fails when the file cannot be read, is not
 // well-formed, lacks DALI2_Access or DALI2_SetAccess_Rules, or holds an enabled sensor rule without

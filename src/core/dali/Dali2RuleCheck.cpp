@@ -11,13 +11,19 @@ namespace {
 
 using TextRules::trim;
 
-// A decimal integer with leading blanks allowed and nothing after the digits: " 5" passes, "5 " fails.
-bool integerInRange(const QString &text, qint64 low, qint64 high)
+// One reading of a leading blank for the check and for the cells saved after it, so that they agree.
+QString withoutLeadingBlanks(const QString &text)
 {
     qsizetype start = 0;
     while (start < text.size() && text.at(start).unicode() <= 0x20)
         ++start;
-    const auto v = TextRules::parseInteger(text.mid(start));
+    return text.mid(start);
+}
+
+// A decimal integer with leading blanks allowed and nothing after the digits: " 5" passes, "5 " fails.
+bool integerInRange(const QString &text, qint64 low, qint64 high)
+{
+    const auto v = TextRules::parseInteger(withoutLeadingBlanks(text));
     return v && *v >= low && *v <= high;
 }
 
@@ -104,14 +110,6 @@ RuleFailure checkSetAccess(const Context &ctx, int index)
     return {};
 }
 
-int setAccessRowCount(const QList<SetAccessRule> &setAccess)
-{
-    int n = 0;
-    while (n < setAccess.size() && !trim(setAccess[n].DeviceSensor).isEmpty())
-        ++n;
-    return n;
-}
-
 // Runs the three passes in order; sink is told every failure and answers whether to go on.
 void run(const Dali2Rules &tables, const QLocale &locale, const std::function<bool(RuleFailure)> &sink)
 {
@@ -134,17 +132,11 @@ void run(const Dali2Rules &tables, const QLocale &locale, const std::function<bo
 
 Dali2Rules withoutLeadingBlanksOfNumbers(Dali2Rules tables)
 {
-    const auto strip = [](QString &text) {
-        qsizetype n = 0;
-        while (n < text.size() && text.at(n).unicode() <= 0x20)
-            ++n;
-        text.remove(0, n);
-    };
     for (FunctionRule &f : tables.functions)
-        strip(f.Next_Function);
+        f.Next_Function = withoutLeadingBlanks(f.Next_Function);
     for (SetAccessRule &s : tables.setAccess) {
         for (QString *cell : {&s.ChannelNumber, &s.Instance, &s.Command, &s.TimeSend, &s.TimeOut, &s.Position})
-            strip(*cell);
+            *cell = withoutLeadingBlanks(*cell);
     }
     return tables;
 }
@@ -153,6 +145,14 @@ int functionRuleCount(const QList<FunctionRule> &functions)
 {
     int n = 0;
     while (n < functions.size() && !trim(functions[n].Function).isEmpty())
+        ++n;
+    return n;
+}
+
+int setAccessRowCount(const QList<SetAccessRule> &setAccess)
+{
+    int n = 0;
+    while (n < setAccess.size() && !trim(setAccess[n].DeviceSensor).isEmpty())
         ++n;
     return n;
 }

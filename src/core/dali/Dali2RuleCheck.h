@@ -34,6 +34,8 @@ inline constexpr int MaxPosition = 1440;
 
 // F: the function rows before the first one whose Function is empty after trimming.
 int functionRuleCount(const QList<FunctionRule> &functions);
+// The Set Access rows before the first one whose Function (Dev/Sen) is empty after trimming.
+int setAccessRowCount(const QList<SetAccessRule> &setAccess);
 
 // The first failure in the order above, or a passed result. Event / Value numbers are read with the
 // locale's decimal separator ("," when it is neither "," nor "."), either separator being accepted.

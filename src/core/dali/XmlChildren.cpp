@@ -2,7 +2,6 @@
 #include "core/common/FileReader.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace XmlChildren {
 

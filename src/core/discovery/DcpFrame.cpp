@@ -1,7 +1,6 @@
 #include "core/discovery/DcpFrame.h"
 
 #include <QStringList>
-#include <QtEndian>
 
 #include <algorithm>
 

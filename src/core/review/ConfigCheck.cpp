@@ -6,7 +6,6 @@
 #include "core/comm/StationName.h"
 #include "core/common/FileReader.h"
 #include "core/common/StringTable.h"
-#include "core/common/TextRules.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/Dali2RuleCheck.h"
 #include "core/dali/DaliAccess.h"
@@ -140,10 +139,7 @@ private:
                     .arg(QLatin1String(Dali2Access::RootName), QLatin1String(Dali2Access::SetAccessSection)));
             m_usable = false;
         }
-        Result<Dali2Rules> tables = Dali2Access::readForDialog(path(file));
-        if (!readable(file, tables.status()))
-            return;
-        const Dali2Rules &t = tables.value();
+        const Dali2Rules t = Dali2Access::dialogRules(*doc.value());
         for (const RuleFailure &f : Dali2RuleCheck::allFailures(t, m_locale))
             add(Kind::RuleCheck, file, Dali2RuleCheck::messageText(m_strings.at(f.message), f), f.message, f.row());
 
@@ -151,9 +147,7 @@ private:
         checkRows(functions, m_strings.at(2557), Dali2Access::MaxFunctionRules, functionRules, [&](int i) {
             return t.functions.at(i) != FunctionRule{};
         });
-        int setAccessRules = 0;
-        while (setAccessRules < t.setAccess.size() && !TextRules::trim(t.setAccess.at(setAccessRules).DeviceSensor).isEmpty())
-            ++setAccessRules;
+        const int setAccessRules = Dali2RuleCheck::setAccessRowCount(t.setAccess);
         checkRows(setAccess, m_strings.at(2556), Dali2Access::MaxSetAccessRules, setAccessRules, [&](int i) {
             return t.setAccess.at(i) != SetAccessRule{};
         });

@@ -1,11 +1,9 @@
 #pragma once
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <functional>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // Asks the version server which version of this software is current. One request at a time per
 // caller; the answer arrives through the callback on the user-interface thread, so the windows keep
