@@ -79,8 +79,6 @@ TFDALI_Access::TFDALI_Access(Globals &globals, Prompts &prompts, QWidget *parent
     UiStyle::applyWindowLook(this);
     buildWindow();
     Init_Form_Type();
-    P_Title->codeLabel()->setText(m_globals.softwareCode);
-    P_Title->codeLabel()->adjustSize();
     setFixedHeight(ClientHeight);
     Set_Lang();
     PC_DALI->setCurrentIndex(SelectDevicePage);
@@ -92,8 +90,6 @@ TFDALI_Access::~TFDALI_Access() = default;
 void TFDALI_Access::buildWindow()
 {
     P_Title = new TitlePanel(m_globals.softwareCode, this);
-    P_Title->codeLabel()->setTextFormat(Qt::PlainText);
-    P_Title->descriptionLabel()->setTextFormat(Qt::PlainText);
 
     L_NBI_Title = makeLabel(this, "L_NBI_Title");
     L_NBI_Value = makeLabel(this, "L_NBI_Value");
@@ -379,8 +375,6 @@ void TFDALI_Access::PC_DALIChange()
         rowButtons[i]->move(x[i], top);
         rowButtons[i]->setVisible(!devicePage);
     }
-    Btn_OK->move(16, top);
-    Btn_Cancel->move(134, top);
     Compile_Function();
 }
 
