@@ -200,7 +200,6 @@ void TFSoftOptions::FormShow()
 {
     Language_In_Use = m_globals.languageName;
     Create_Lang_List();
-    Update_CheckBox();
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);
     CB_En_Con->setChecked(m_globals.enableInternet);
