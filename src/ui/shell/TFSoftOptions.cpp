@@ -66,7 +66,6 @@ void TFSoftOptions::FormCreate()
     buttons->setGeometry(0, height() - ButtonPanel::Height, width(), ButtonPanel::Height);
     Btn_OK = buttons->okButton();
     Btn_Cancel = buttons->cancelButton();
-    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
