@@ -16,8 +16,6 @@ void TFParGen::Move_GroupBoxs()
     GB_PROFINET->setGeometry(GroupLeft, ProfinetTop, GroupWidth, profinetHeight);
     GB_PROFINET->show();
 
-    CB_DALI_Disable_Scan->move(16, 58);
-    CB_DALI_En_DALI2->move(16, 92);
     const int daliTop = bottomOf(GB_PROFINET) + GroupGap;
     const int daliHeight = m_daliVisible ? bottomOf(CB_DALI_En_DALI2) + BelowGroup : CollapsedHeight;
     GB_DALI->setGeometry(GroupLeft, daliTop, GroupWidth, daliHeight);
