@@ -32,45 +32,35 @@ namespace {
 
 // A collapsed group shows only its caption and its expand button: the controls below the caption are
 // hidden rather than merely cut off, so that Tab and "." never reach a field the user cannot see.
-void showGroupBody(QGroupBox *group, bool visible, const QToolButton *collapse, const QToolButton *expand)
+void setGroupExpanded(QGroupBox *group, QToolButton *collapse, QToolButton *expand, bool expanded)
 {
+    if (!expanded)
+        group->resize(GroupWidth, CollapsedHeight);
     for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (child != collapse && child != expand)
-            child->setVisible(visible);
+            child->setVisible(expanded);
+    // The button pressed from the keyboard hands its focus to the one that takes its place.
+    QToolButton *shown = expanded ? collapse : expand;
+    QToolButton *hidden = expanded ? expand : collapse;
+    const bool hadFocus = hidden->hasFocus();
+    shown->show();
+    if (hadFocus)
+        shown->setFocus(Qt::TabFocusReason);
+    hidden->hide();
 }
 
 }
 
 void TFParGen::setProfinetExpanded(bool expanded)
 {
-    if (!expanded)
-        GB_PROFINET->resize(GroupWidth, CollapsedHeight);
-    showGroupBody(GB_PROFINET, expanded, Btn_PROFINET_Collapse, Btn_PROFINET_Expande);
-    // The button pressed from the keyboard hands its focus to the one that takes its place.
-    QToolButton *shown = expanded ? Btn_PROFINET_Collapse : Btn_PROFINET_Expande;
-    QToolButton *hidden = expanded ? Btn_PROFINET_Expande : Btn_PROFINET_Collapse;
-    const bool hadFocus = hidden->hasFocus();
-    shown->show();
-    if (hadFocus)
-        shown->setFocus(Qt::TabFocusReason);
-    hidden->hide();
+    setGroupExpanded(GB_PROFINET, Btn_PROFINET_Collapse, Btn_PROFINET_Expande, expanded);
     m_profinetVisible = expanded;
     Move_GroupBoxs();
 }
 
 void TFParGen::setDaliExpanded(bool expanded)
 {
-    if (!expanded)
-        GB_DALI->resize(GroupWidth, CollapsedHeight);
-    showGroupBody(GB_DALI, expanded, Btn_DALI_Collapse, Btn_DALI_Expande);
-    // The button pressed from the keyboard hands its focus to the one that takes its place.
-    QToolButton *shown = expanded ? Btn_DALI_Collapse : Btn_DALI_Expande;
-    QToolButton *hidden = expanded ? Btn_DALI_Expande : Btn_DALI_Collapse;
-    const bool hadFocus = hidden->hasFocus();
-    shown->show();
-    if (hadFocus)
-        shown->setFocus(Qt::TabFocusReason);
-    hidden->hide();
+    setGroupExpanded(GB_DALI, Btn_DALI_Collapse, Btn_DALI_Expande, expanded);
     m_daliVisible = expanded;
     Move_GroupBoxs();
 }
