@@ -89,8 +89,6 @@ private:
     Globals &m_globals;
     Prompts &m_prompts;
 
-    QStringList m_hint;
-    QStringList m_hintFun;
     QStringList m_selFunct;
     bool m_doCopy = false;
     bool m_doCopyFun = false;
