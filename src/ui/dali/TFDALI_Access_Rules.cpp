@@ -149,21 +149,19 @@ void TFDALI_Access::SetConditionOnEvent(int row, const QString &event)
 
 void TFDALI_Access::resetRuleTables()
 {
-    m_setAccessModel->change([](TableRows &t) {
+    // Empty cells under the row numbers; Set Access has its Enable boxes as well.
+    const auto clear = [](TableRows &t) {
         for (int r = 1; r < t.rowCount(); ++r) {
             for (int c = 0; c < t.columnCount(); ++c)
                 t.cell(r, c) = TableCell();
             t.setText(r, 0, QString::number(r));
         }
+    };
+    m_setAccessModel->change([&clear](TableRows &t) {
+        clear(t);
         t.addCheckBoxes(SaEnable, true);
     });
-    m_functionsModel->change([](TableRows &t) {
-        for (int r = 1; r < t.rowCount(); ++r) {
-            for (int c = 0; c < t.columnCount(); ++c)
-                t.cell(r, c) = TableCell();
-            t.setText(r, 0, QString::number(r));
-        }
-    });
+    m_functionsModel->change(clear);
 }
 
 void TFDALI_Access::Load_DALI2_Config()
