@@ -13,7 +13,6 @@
 #include "ui/common/Prompts.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
