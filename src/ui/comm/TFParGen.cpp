@@ -224,7 +224,6 @@ void TFParGen::Set_Lang()
 {
     const StringTable &s = m_globals.strings;
     setWindowTitle(s.at(400));
-    m_title->setDescription(s.at(401));
     ElidedText::setText(m_title->descriptionLabel(), s.at(401), ClientWidth - 2 * m_title->descriptionLabel()->x());
     ElidedText::setText(Btn_OK, s.at(402), Btn_OK->width());
     ElidedText::setText(Btn_Cancel, s.at(403), Btn_Cancel->width());

@@ -16,8 +16,6 @@ void TFParGen::Move_GroupBoxs()
     GB_PROFINET->setGeometry(GroupLeft, ProfinetTop, GroupWidth, profinetHeight);
     GB_PROFINET->show();
 
-    CB_DALI_Disable_Scan->move(16, 58);
-    CB_DALI_En_DALI2->move(16, 92);
     const int daliTop = bottomOf(GB_PROFINET) + GroupGap;
     const int daliHeight = m_daliVisible ? bottomOf(CB_DALI_En_DALI2) + BelowGroup : CollapsedHeight;
     GB_DALI->setGeometry(GroupLeft, daliTop, GroupWidth, daliHeight);
@@ -34,45 +32,35 @@ namespace {
 
 // A collapsed group shows only its caption and its expand button: the controls below the caption are
 // hidden rather than merely cut off, so that Tab and "." never reach a field the user cannot see.
-void showGroupBody(QGroupBox *group, bool visible, const QToolButton *collapse, const QToolButton *expand)
+void setGroupExpanded(QGroupBox *group, QToolButton *collapse, QToolButton *expand, bool expanded)
 {
+    if (!expanded)
+        group->resize(GroupWidth, CollapsedHeight);
     for (QWidget *child : group->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (child != collapse && child != expand)
-            child->setVisible(visible);
+            child->setVisible(expanded);
+    // The button pressed from the keyboard hands its focus to the one that takes its place.
+    QToolButton *shown = expanded ? collapse : expand;
+    QToolButton *hidden = expanded ? expand : collapse;
+    const bool hadFocus = hidden->hasFocus();
+    shown->show();
+    if (hadFocus)
+        shown->setFocus(Qt::TabFocusReason);
+    hidden->hide();
 }
 
 }
 
 void TFParGen::setProfinetExpanded(bool expanded)
 {
-    if (!expanded)
-        GB_PROFINET->resize(GroupWidth, CollapsedHeight);
-    showGroupBody(GB_PROFINET, expanded, Btn_PROFINET_Collapse, Btn_PROFINET_Expande);
-    // The button pressed from the keyboard hands its focus to the one that takes its place.
-    QToolButton *shown = expanded ? Btn_PROFINET_Collapse : Btn_PROFINET_Expande;
-    QToolButton *hidden = expanded ? Btn_PROFINET_Expande : Btn_PROFINET_Collapse;
-    const bool hadFocus = hidden->hasFocus();
-    shown->show();
-    if (hadFocus)
-        shown->setFocus(Qt::TabFocusReason);
-    hidden->hide();
+    setGroupExpanded(GB_PROFINET, Btn_PROFINET_Collapse, Btn_PROFINET_Expande, expanded);
     m_profinetVisible = expanded;
     Move_GroupBoxs();
 }
 
 void TFParGen::setDaliExpanded(bool expanded)
 {
-    if (!expanded)
-        GB_DALI->resize(GroupWidth, CollapsedHeight);
-    showGroupBody(GB_DALI, expanded, Btn_DALI_Collapse, Btn_DALI_Expande);
-    // The button pressed from the keyboard hands its focus to the one that takes its place.
-    QToolButton *shown = expanded ? Btn_DALI_Collapse : Btn_DALI_Expande;
-    QToolButton *hidden = expanded ? Btn_DALI_Expande : Btn_DALI_Collapse;
-    const bool hadFocus = hidden->hasFocus();
-    shown->show();
-    if (hadFocus)
-        shown->setFocus(Qt::TabFocusReason);
-    hidden->hide();
+    setGroupExpanded(GB_DALI, Btn_DALI_Collapse, Btn_DALI_Expande, expanded);
     m_daliVisible = expanded;
     Move_GroupBoxs();
 }

@@ -47,16 +47,18 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // Window and device page (TFDALI_Access.cpp).
+    // The window (TFDALI_Access.cpp).
     void buildWindow();
-    void buildDevicePage(QWidget *page);
     void buildButtonPanel();
-    void buildHeaderMenus();
     void Init_Form_Type();
     void FormShow();
+    void PC_DALIChange();
+
+    // Device page (TFDALI_Access_Devices.cpp).
+    void buildDevicePage(QWidget *page);
+    void buildHeaderMenus();
     void Load_DALI_Config();
     void Write_Byte_Used();
-    void PC_DALIChange();
     void Btn_SelectAllClick();
     void Btn_ClearAllClick();
     void deviceHeaderMenu(int column, const QPoint &globalPos);
@@ -89,8 +91,6 @@ private:
     Globals &m_globals;
     Prompts &m_prompts;
 
-    QStringList m_hint;
-    QStringList m_hintFun;
     QStringList m_selFunct;
     bool m_doCopy = false;
     bool m_doCopyFun = false;

@@ -13,7 +13,6 @@
 #include "ui/common/Prompts.h"
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -149,21 +148,19 @@ void TFDALI_Access::SetConditionOnEvent(int row, const QString &event)
 
 void TFDALI_Access::resetRuleTables()
 {
-    m_setAccessModel->change([](TableRows &t) {
+    // Empty cells under the row numbers; Set Access has its Enable boxes as well.
+    const auto clear = [](TableRows &t) {
         for (int r = 1; r < t.rowCount(); ++r) {
             for (int c = 0; c < t.columnCount(); ++c)
                 t.cell(r, c) = TableCell();
             t.setText(r, 0, QString::number(r));
         }
+    };
+    m_setAccessModel->change([&clear](TableRows &t) {
+        clear(t);
         t.addCheckBoxes(SaEnable, true);
     });
-    m_functionsModel->change([](TableRows &t) {
-        for (int r = 1; r < t.rowCount(); ++r) {
-            for (int c = 0; c < t.columnCount(); ++c)
-                t.cell(r, c) = TableCell();
-            t.setText(r, 0, QString::number(r));
-        }
-    });
+    m_functionsModel->change(clear);
 }
 
 void TFDALI_Access::Load_DALI2_Config()
@@ -219,27 +216,18 @@ GridView *TFDALI_Access::activeRuleTable() const
 void TFDALI_Access::setRuleTexts()
 {
     const StringTable &s = m_globals.strings;
-    m_hint.clear();
-    for (int c = 1; c < SetAccessColumns; ++c)
-        m_hint << s.at(SetAccessHints[c]);
-    m_hintFun.clear();
-    for (int c = 1; c < FunctionColumns; ++c)
-        m_hintFun << s.at(FunctionHints[c]);
-    if (m_setAccessModel) {
-        for (int c = 0; c < SetAccessColumns; ++c) {
-            m_setAccessModel->column(c).header = s.at(SetAccessHeaders[c]);
-            m_setAccessModel->column(c).hint = c ? m_hint[c - 1] : QString();
-        }
-        m_setAccessModel->headersChanged();
+    for (int c = 0; c < SetAccessColumns; ++c) {
+        m_setAccessModel->column(c).header = s.at(SetAccessHeaders[c]);
+        m_setAccessModel->column(c).hint = c ? s.at(SetAccessHints[c]) : QString();
     }
-    if (m_functionsModel) {
-        for (int c = 0; c < FunctionColumns; ++c) {
-            m_functionsModel->column(c).header = s.at(FunctionHeaders[c]);
-            m_functionsModel->column(c).hint = c ? m_hintFun[c - 1] : QString();
-        }
-        m_functionsModel->headersChanged();
+    m_setAccessModel->headersChanged();
+    for (int c = 0; c < FunctionColumns; ++c) {
+        m_functionsModel->column(c).header = s.at(FunctionHeaders[c]);
+        m_functionsModel->column(c).hint = c ? s.at(FunctionHints[c]) : QString();
     }
+    m_functionsModel->headersChanged();
 }
+
 void TFDALI_Access::Btn_DelRowClick()
 {
     GridView *view = activeRuleTable();

@@ -1,5 +1,6 @@
 // The confirmation of the DALI Access window (check, then both DALI files) and the DALI map export.
 #include "ui/dali/TFDALI_Access.h"
+#include "ui/dali/TFDALI_AccessColumns.h"
 
 #include "core/dali/Dali2Access.h"
 #include "core/dali/Dali2RuleCheck.h"
@@ -11,9 +12,7 @@
 
 #include <QFileInfo>
 
-namespace {
-enum { DevEnable = 1, DevMinMax = 4, DevRecall = 5 };
-}
+using namespace TFDALI_AccessColumns;
 
 DaliDeviceSelection TFDALI_Access::deviceSelection() const
 {

@@ -66,7 +66,6 @@ void TFSoftOptions::FormCreate()
     buttons->setGeometry(0, height() - ButtonPanel::Height, width(), ButtonPanel::Height);
     Btn_OK = buttons->okButton();
     Btn_Cancel = buttons->cancelButton();
-    Btn_OK->setDefault(true);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -200,7 +199,6 @@ void TFSoftOptions::FormShow()
 {
     Language_In_Use = m_globals.languageName;
     Create_Lang_List();
-    Update_CheckBox();
     LL_Check_Update->hide();
     PC_Options->setCurrentWidget(TS_Language);
     CB_En_Con->setChecked(m_globals.enableInternet);

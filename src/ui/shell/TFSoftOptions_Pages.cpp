@@ -117,12 +117,7 @@ void TFSoftOptions::LangClick(int slot)
 
 void TFSoftOptions::Update_CheckBox()
 {
-    if (CB_En_Con->isChecked()) {
-        CB_Update->setEnabled(true);
-    } else {
-        CB_Update->setEnabled(false);
-        Btn_Check_Update->setEnabled(false);
-    }
+    CB_Update->setEnabled(CB_En_Con->isChecked());
     // A check by hand only while both connection options are on.
     Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
 }

@@ -20,10 +20,10 @@ void TFTessoraFirmWare::createUpdateCheck()
 
 void TFTessoraFirmWare::Software_Options()
 {
+    // OK has switched the version-check timer already, through the dialog's enableUpdateTimer.
     if (!m_windows.softOptions || execDialog(m_windows.softOptions) != QDialog::Accepted)
         return;
     Save_Setting();
-    setUpdateTimer(m_globals.enableInternet && m_globals.checkUpdateAtStart);
 }
 
 void TFTessoraFirmWare::setUpdateTimer(bool on)

@@ -373,7 +373,7 @@ void TFBoot::updateOverEthernet()
     job.deviceAddress = address;
     job.updateOption = m_rememberedOption;
     job.readBack = m_rememberedReadBack;
-    job.firmwareImagePath = UpdateJob::firmwareImageFor(m_globals.masterFolder);
+    job.firmwareImagePath = firmware;
     job.configurationImagePath = UpdateJob::configurationImageFor(m_globals.activeConfigFolder);
     if (const Status s = Compile_XML_Parameter(job, Workspace::jobFileFolder(m_globals)); !s.ok()) {
         m_prompts.error(this, s.error());

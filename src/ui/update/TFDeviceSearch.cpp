@@ -121,7 +121,6 @@ void TFDeviceSearch::showEvent(QShowEvent *event)
 // Each opening starts afresh with a search on the interface of last time, once the window is painted.
 void TFDeviceSearch::FormShow()
 {
-    Set_Lang();
     m_chosen.reset();
     showDevices({});
     L_Status->clear();
