@@ -27,9 +27,11 @@ void setText(QLabel *label, const QString &text, int width)
 
 void setText(QAbstractButton *button, const QString &text, int width)
 {
-    // What the button needs besides its text: the box or icon, spacing and margins.
-    button->setText(QString());
-    const int overhead = button->sizeHint().width();
+    // What the button needs besides its text: the box or icon, spacing and margins. Measured with a
+    // text wider than any minimum the style sets, since an empty button is sized as if it held "XXXX".
+    const QString probe(40, u'M');
+    button->setText(probe);
+    const int overhead = button->sizeHint().width() - button->fontMetrics().horizontalAdvance(probe);
     button->setText(elided(button->fontMetrics(), text, width - overhead));
 }
 
