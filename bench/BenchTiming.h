@@ -1,6 +1,8 @@
 #pragma once
 // Wall-clock timing of repeated runs, shared by the benchmark programs.
 #include <QElapsedTimer>
+#include <QString>
+#include <QTextStream>
 
 #include <algorithm>
 #include <utility>
@@ -38,6 +40,14 @@ Spread time(int runs, double unit, F &&work)
         samples.push_back(double(timer.nsecsElapsed()) / unit);
     }
     return spreadOf(std::move(samples));
+}
+
+// One line of figures in microseconds: "what: median m us, best b us, worst w us (n runs)".
+inline void printMicros(QTextStream &out, const char *what, int runs, const Spread &f)
+{
+    out << what << ": median " << QString::number(f.median, 'f', 1) << " us, best "
+        << QString::number(f.best, 'f', 1) << " us, worst " << QString::number(f.worst, 'f', 1) << " us ("
+        << runs << " runs)\n";
 }
 
 }

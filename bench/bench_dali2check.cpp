@@ -38,12 +38,7 @@ Dali2Rules fullTables()
     return t;
 }
 
-void print(QTextStream &out, const char *what, int runs, const BenchTiming::Spread &f)
-{
-    out << what << ": median " << QString::number(f.median, 'f', 1) << " us, best "
-        << QString::number(f.best, 'f', 1) << " us, worst " << QString::number(f.worst, 'f', 1) << " us ("
-        << runs << " runs)\n";
-}
+using BenchTiming::printMicros;
 
 }
 
@@ -57,9 +52,9 @@ int main(int argc, char *argv[])
 
     RuleFailure first;
     const auto check = BenchTiming::time(runs, Micros, [&] { first = Dali2RuleCheck::Controllo_dati(tables, locale); });
-    print(out, "Controllo_dati, full tables (target < 5000 us)", runs, check);
+    printMicros(out, "Controllo_dati, full tables (target < 5000 us)", runs, check);
     QList<RuleFailure> all;
-    print(out, "allFailures, full tables", runs,
+    printMicros(out, "allFailures, full tables", runs,
           BenchTiming::time(runs, Micros, [&] { all = Dali2RuleCheck::allFailures(tables, locale); }));
 
     TableRows setAccess(Dali2Access::MaxSetAccessRules + 1, 13);
@@ -67,9 +62,9 @@ int main(int argc, char *argv[])
     for (int r = 1; r < setAccess.rowCount(); ++r)
         for (int c = 2; c < 13; ++c)
             setAccess.setText(r, c, QStringLiteral("cell %1.%2").arg(r).arg(c));
-    print(out, "Check_Table_Insert_Row at row 1, 256 rows", runs,
+    printMicros(out, "Check_Table_Insert_Row at row 1, 256 rows", runs,
           BenchTiming::time(runs, Micros, [&] { TableHelpers::Check_Table_Insert_Row(setAccess, 1, true); }));
-    print(out, "Check_Table_Delete_Row at row 1, 256 rows", runs,
+    printMicros(out, "Check_Table_Delete_Row at row 1, 256 rows", runs,
           BenchTiming::time(runs, Micros, [&] { TableHelpers::Check_Table_Delete_Row(setAccess, 1, true); }));
 
     const bool passed = first.passed() && all.isEmpty();

@@ -13,12 +13,7 @@ namespace {
 
 using BenchTiming::Micros;
 
-void print(QTextStream &out, const char *what, int runs, const BenchTiming::Spread &f)
-{
-    out << what << ": median " << QString::number(f.median, 'f', 1) << " us, best "
-        << QString::number(f.best, 'f', 1) << " us, worst " << QString::number(f.worst, 'f', 1) << " us ("
-        << runs << " runs)\n";
-}
+using BenchTiming::printMicros;
 
 }
 
@@ -42,16 +37,17 @@ int main(int argc, char *argv[])
     }
 
     StringTable table;
-    print(out, "Build_English_Table", runs, BenchTiming::time(runs, Micros, [&] { table.Build_English_Table(); }));
+    printMicros(out, "Build_English_Table", runs,
+                BenchTiming::time(runs, Micros, [&] { table.Build_English_Table(); }));
 
     const QString decoded = LanguageFile::decode(file);
-    print(out, "Build_English_Table + apply 2700 decoded lines", runs, BenchTiming::time(runs, Micros, [&] {
+    printMicros(out, "Build_English_Table + apply 2700 decoded lines", runs, BenchTiming::time(runs, Micros, [&] {
               table.Build_English_Table();
               table.applyLanguageText(decoded);
           }));
 
     QString name = QStringLiteral("Deutsch");
-    print(out, "Load_Language (read, decode, apply a 2700-line file)", runs, BenchTiming::time(runs, Micros, [&] {
+    printMicros(out, "Load_Language (read, decode, apply a 2700-line file)", runs, BenchTiming::time(runs, Micros, [&] {
               name = QStringLiteral("Deutsch");
               table.Load_Language(dir.path(), name);
           }));
