@@ -4,6 +4,8 @@
 // Prints "READY" once it listens and "SIGNAL <mac>" for every Signal request to one of its devices.
 // Linux only: a packet socket, and frames written out here byte by byte, apart from the configurator's
 // own code.
+#include "DcpTestBytes.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
@@ -42,30 +44,14 @@ struct Device {
     QString fault; // "", "truncated", "oversized", "block-overrun", "bad-name", "wrong-xid", "silent-signal"
 };
 
-QByteArray u16(int v)
-{
-    QByteArray b(2, '\0');
-    b[0] = char(v >> 8);
-    b[1] = char(v);
-    return b;
-}
+using DcpTestBytes::u16;
 
 QByteArray u32(quint32 v)
 {
     return u16(int(v >> 16)) + u16(int(v & 0xFFFF));
 }
 
-QByteArray block(int option, int sub, const QByteArray &value)
-{
-    QByteArray b;
-    b += char(option);
-    b += char(sub);
-    b += u16(int(value.size()));
-    b += value;
-    if (value.size() & 1)
-        b += '\0';
-    return b;
-}
+using DcpTestBytes::block;
 
 quint32 ipv4(const QJsonValue &v)
 {

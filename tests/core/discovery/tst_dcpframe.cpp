@@ -1,5 +1,6 @@
 #include "core/discovery/DcpFrame.h"
 #include "core/discovery/GatewayIdentity.h"
+#include "DcpTestBytes.h"
 
 #include <QTest>
 
@@ -21,25 +22,9 @@ QByteArray mac(const MacAddress &m)
     return QByteArray(reinterpret_cast<const char *>(m.data()), 6);
 }
 
-QByteArray u16(int v)
-{
-    QByteArray b(2, '\0');
-    b[0] = char(v >> 8);
-    b[1] = char(v);
-    return b;
-}
+using DcpTestBytes::u16;
 
-QByteArray block(int option, int sub, const QByteArray &value)
-{
-    QByteArray b;
-    b += char(option);
-    b += char(sub);
-    b += u16(int(value.size()));
-    b += value;
-    if (value.size() & 1)
-        b += '\0';
-    return b;
-}
+using DcpTestBytes::block;
 
 QByteArray nameBlock(const QByteArray &name) { return block(2, 2, hex("0000") + name); }
 QByteArray ipBlock() { return block(1, 2, hex("0001 c0a802cd ffffff00 c0a80201")); }
