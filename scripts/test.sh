@@ -6,4 +6,4 @@ scripts/install-deps.sh
 scripts/build.sh
 scripts/check-windows-sources.sh
 cd "${TESSORA_BUILD_DIR:-build}"
-ctest --output-on-failure -j"$(nproc)"
+ctest --output-on-failure -j"${TESSORA_JOBS:-$(nproc)}"
