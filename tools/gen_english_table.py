@@ -34,6 +34,10 @@ def numbered_runs():
 def own_texts():
     """Texts of this program that the catalogue does not hold, placed in free entries of their window's block."""
     return {
+        # The language code of the table's texts (a code such as de, it or pt_BR, which each language
+        # file sets for its own language): Qt's own texts, such as the buttons of questions and the file
+        # dialogs, are shown in that language.
+        39: "en",
         # Open Configuration: carrying a configuration to another workstation as one zip file.
         208: "Export",
         209: "Import",

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/common/LanguageCode.h"
 #include "core/common/LanguageFile.h"
 #include "core/common/StringTable.h"
 
@@ -58,8 +59,12 @@ private slots:
             const QByteArray where = "STR" + QByteArray::number(n) + " = " + translated.toUtf8();
             QVERIFY2(!translated.trimmed().isEmpty(), where.constData());
             QVERIFY2((translated != english) != same.contains(n), where.constData());
-            // Composed into messages by position: the placeholders stay, in number.
+            // Composed into messages by position or by number: the placeholders stay, in number.
             QVERIFY2(translated.count(QLatin1String("%d")) == english.count(QLatin1String("%d")), where.constData());
+            for (int k = 1; k <= 9; ++k) {
+                const QString numbered = QLatin1Char('%') + QString::number(k);
+                QVERIFY2(translated.count(numbered) == english.count(numbered), where.constData());
+            }
             // The DALI map's heading line keeps one field per column.
             QVERIFY2(translated.count(u';') == english.count(u';'), where.constData());
             // So do the device list's column headings, one text split at "|".
@@ -72,6 +77,41 @@ private slots:
             while (m.hasNext())
                 QVERIFY2(translated.contains(m.next().captured()), where.constData());
         }
+    }
+
+    // Each file names its own language, which Qt's own texts then follow.
+    void fileNamesItsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("locale");
+        QTest::newRow("English") << "English" << int(QLocale::English);
+        QTest::newRow("German") << "Deutsch" << int(QLocale::German);
+        QTest::newRow("Italian") << "Italiano" << int(QLocale::Italian);
+    }
+    void fileNamesItsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, locale);
+        const Result<QString> text = LanguageFile::read(shipped(language));
+        QVERIFY2(text.ok(), qPrintable(text.error()));
+        StringTable table;
+        table.Build_English_Table();
+        table.applyLanguageText(*text);
+        QCOMPARE(int(LanguageCode::locale(table).language()), locale);
+    }
+
+    // English is the built-in table: its file only lets it be chosen, and must not freeze old texts.
+    void englishFileKeepsTheBuiltInTexts()
+    {
+        const Result<QString> text = LanguageFile::read(shipped(QStringLiteral("English")));
+        QVERIFY2(text.ok(), qPrintable(text.error()));
+        StringTable table;
+        table.Build_English_Table();
+        table.set(LanguageCode::Entry, QStringLiteral("xx"));
+        table.applyLanguageText(*text);
+        StringTable builtIn;
+        builtIn.Build_English_Table();
+        QCOMPARE(table.entries(), builtIn.entries());
     }
 
     // The file is exactly what the template maker writes for its table, so no line is lost to the line

@@ -376,6 +376,7 @@ private slots:
     void shippedTextsFit_data()
     {
         QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
         QTest::newRow("German") << "Deutsch";
         QTest::newRow("Italian") << "Italiano";
     }
