@@ -29,6 +29,17 @@ class TestShippedLanguages : public QObject {
         return same;
     }
 
+    static StringTable loaded(const QString &language)
+    {
+        StringTable table;
+        table.Build_English_Table();
+        const Result<QString> text = LanguageFile::read(shipped(language));
+        if (!text.ok())
+            qFatal("%s", qPrintable(text.error()));
+        table.applyLanguageText(*text);
+        return table;
+    }
+
 private slots:
     void files_data()
     {
@@ -72,10 +83,60 @@ private slots:
             // Blanks at either end join the text to what follows or precedes it.
             QVERIFY2(english.startsWith(u' ') == translated.startsWith(u' '), where.constData());
             QVERIFY2(english.endsWith(u' ') == translated.endsWith(u' '), where.constData());
+            // Product names stay as they are.
+            if (english.contains(QLatin1String("DALI Console")))
+                QVERIFY2(translated.contains(QLatin1String("DALI Console")), where.constData());
             // Quoted texts name choices of the rule tables, which are not translated.
             auto m = quoted.globalMatch(english);
             while (m.hasNext())
                 QVERIFY2(translated.contains(m.next().captured()), where.constData());
+        }
+    }
+
+    // A word the language uses for one thing only, or not at all (a term the other texts do not use).
+    void termsMeanOneThing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QList<int>>("allowedIn");
+        // "beenden" quits the program; a window is closed ("schließen") without saving.
+        QTest::newRow("German: quit") << "Deutsch" << "beenden" << QList<int>{14};
+        QTest::newRow("German: configuration") << "Deutsch" << "Projekt" << QList<int>{};
+        QTest::newRow("German: device name") << "Deutsch" << "Stationsname" << QList<int>{};
+        QTest::newRow("German: raw frames") << "Deutsch" << "rohe" << QList<int>{};
+        QTest::newRow("Italian: click") << "Italiano" << "Clicca" << QList<int>{};
+        QTest::newRow("Italian: subnet mask") << "Italiano" << "Maschera di sottorete" << QList<int>{};
+        QTest::newRow("Italian: configuration") << "Italiano" << "progetto" << QList<int>{};
+        QTest::newRow("Italian: raw frames") << "Italiano" << "grezzi" << QList<int>{};
+    }
+    void termsMeanOneThing()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, word);
+        QFETCH(QList<int>, allowedIn);
+        const StringTable table = loaded(language);
+        for (int n = 0; n < StringTable::StringTableSize; ++n) {
+            const QByteArray where = "STR" + QByteArray::number(n) + " = " + table.at(n).toUtf8();
+            QVERIFY2(allowedIn.contains(n) || !table.at(n).contains(word, Qt::CaseInsensitive), where.constData());
+        }
+    }
+
+    // Texts that name something another text of the same language shows.
+    void textsNameWhatTheWindowsShow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("German") << "Deutsch";
+        QTest::newRow("Italian") << "Italiano";
+    }
+    void textsNameWhatTheWindowsShow()
+    {
+        QFETCH(QString, language);
+        const StringTable table = loaded(language);
+        // The address checks name a byte of the address, the hints of the fields name the same byte.
+        for (int n = 540; n <= 551; ++n) {
+            const QString byte = QStringLiteral("yte %1 ").arg((n - 540) % 4 + 1);
+            QVERIFY2(language == "English" || table.at(n).contains(byte), qPrintable(table.at(n)));
         }
     }
 
