@@ -38,6 +38,8 @@ def own_texts():
         # file sets for its own language): Qt's own texts, such as the buttons of questions and the file
         # dialogs, are shown in that language.
         39: "en",
+        # Software options: a check by hand while the server has not answered yet.
+        322: "Checking for a newer version ...",
         # Open Configuration: carrying a configuration to another workstation as one zip file.
         208: "Export",
         209: "Import",

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/shell/Workspace.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -117,7 +118,8 @@ private:
     QTimer *Timer_Update = nullptr;
     VersionCheck *m_versionCheck = nullptr;
     bool m_updateTimerOn = false;
-    bool m_updateCheckPending = false;
+    // The timer's check while its answer is awaited: destroying it drops the answer.
+    QPointer<QObject> m_updateCheck;
     bool m_updateChecked = false;
     int m_nextUpdateInterval = 7200000;
 };
