@@ -1,6 +1,7 @@
 #include "ui/update/DeviceTable.h"
 
 #include "core/discovery/GatewayIdentity.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/UiStyle.h"
 
 #include <QHeaderView>
@@ -49,7 +50,7 @@ void fitHeading(QTableWidget *table, int column)
     }
     if (item->text() != shown)
         item->setText(shown);
-    item->setToolTip(shown == full ? QString() : full);
+    item->setToolTip(shown == full ? QString() : PlainText::hint(full));
 }
 
 QTableWidgetItem *cell(const QString &text)
