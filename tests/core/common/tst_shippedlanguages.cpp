@@ -133,6 +133,9 @@ private slots:
     {
         QFETCH(QString, language);
         const StringTable table = loaded(language);
+        // The GSDML questions name the input data as the communication settings show it.
+        for (int n : {1012, 1013})
+            QVERIFY2(table.at(n).contains(table.at(536)), qPrintable(table.at(n)));
         // The address checks name a byte of the address, the hints of the fields name the same byte.
         for (int n = 540; n <= 551; ++n) {
             const QString byte = QStringLiteral("yte %1 ").arg((n - 540) % 4 + 1);
