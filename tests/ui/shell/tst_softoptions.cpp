@@ -48,6 +48,14 @@ struct Options {
     {
         QVERIFY(TestSupport::writeFile(dir.filePath(name + ".lng"), content));
     }
+    // Opens the dialog on its connection page, both options on and the version server at server.
+    void openForCheck(const LocalHttpServer &server)
+    {
+        versionCheck.setServer(server.url());
+        globals.enableInternet = globals.checkUpdateAtStart = true;
+        dialog->show();
+        dialog->findChild<QTabWidget *>("PC_Options")->setCurrentIndex(1);
+    }
     template <class T> T *find(const char *name) { return dialog->findChild<T *>(QLatin1String(name)); }
     QString text(const char *name) { return find<QLabel>(name)->text(); }
     bool shown(const char *name) { return find<QWidget>(name)->isVisibleTo(dialog.get()); }
@@ -420,10 +428,7 @@ private slots:
         LocalHttpServer server;
         server.reply(status, body);
         Options o;
-        o.versionCheck.setServer(server.url());
-        o.globals.enableInternet = o.globals.checkUpdateAtStart = true;
-        o.dialog->show();
-        o.dialog->findChild<QTabWidget *>("PC_Options")->setCurrentIndex(1);
+        o.openForCheck(server);
         QList<QUrl> links;
         LinkOpener::setHandler([&](const QUrl &u) { links << u; });
 
@@ -457,10 +462,7 @@ private slots:
         LocalHttpServer server;
         server.reply("200 OK", "VER. 1.301");
         Options o;
-        o.versionCheck.setServer(server.url());
-        o.globals.enableInternet = o.globals.checkUpdateAtStart = true;
-        o.dialog->show();
-        o.dialog->findChild<QTabWidget *>("PC_Options")->setCurrentIndex(1);
+        o.openForCheck(server);
         auto *result = o.find<QLabel>("LL_Check_Update");
         auto *button = o.find<QPushButton>("Btn_Check_Update");
         o.click("Btn_Check_Update");
@@ -502,10 +504,7 @@ private slots:
         server.reply("200 OK", "VER. 1.302");
         server.holdAnswers();
         Options o;
-        o.versionCheck.setServer(server.url());
-        o.globals.enableInternet = o.globals.checkUpdateAtStart = true;
-        o.dialog->show();
-        o.dialog->findChild<QTabWidget *>("PC_Options")->setCurrentIndex(1);
+        o.openForCheck(server);
         auto *result = o.find<QLabel>("LL_Check_Update");
         o.click("Btn_Check_Update");
         QTRY_COMPARE(server.requests.size(), 1);
@@ -541,9 +540,7 @@ private slots:
         server.reply("200 OK", "VER. 1.301");
         Options o;
         o.language("Deutsch", "STR315 = Kein Update verf\xC3\xBCgbar\nSTR322 = Suche ...\n");
-        o.versionCheck.setServer(server.url());
-        o.globals.enableInternet = o.globals.checkUpdateAtStart = true;
-        o.dialog->show();
+        o.openForCheck(server);
         o.click("Btn_Check_Update");
         QTRY_VERIFY(!o.dialog->checkPending());
         auto *result = o.find<QLabel>("LL_Check_Update");
