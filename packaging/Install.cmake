@@ -1,7 +1,8 @@
 # Two install layouts from one build, as install components:
 #  desktop   where programs live (GNUInstallDirs): programs in bin, what ships with them in
 #            share/tessora, a menu entry and icons; the workspace goes to the user's data folder.
-#  portable  one folder with the programs and LANGUAGE beside them; the workspace is that folder.
+#  portable  one folder with the programs, LANGUAGE and Qt's translations beside them; the workspace
+#            is that folder.
 include(GNUInstallDirs)
 
 set(TESSORA_DATA_DIR ${CMAKE_INSTALL_DATADIR}/tessora)
@@ -33,6 +34,12 @@ endfunction()
 function(tessora_install_language_files)
   install(FILES ${ARGN} DESTINATION ${TESSORA_DATA_DIR}/LANGUAGE COMPONENT desktop)
   install(FILES ${ARGN} DESTINATION LANGUAGE COMPONENT portable)
+endfunction()
+
+# Qt's translations of its own texts: installed into translations of both layouts.
+function(tessora_install_qt_translations)
+  install(FILES ${ARGN} DESTINATION ${TESSORA_DATA_DIR}/translations COMPONENT desktop)
+  install(FILES ${ARGN} DESTINATION translations COMPONENT portable)
 endfunction()
 
 set(CPACK_PACKAGE_NAME tessora)

@@ -34,6 +34,12 @@ def numbered_runs():
 def own_texts():
     """Texts of this program that the catalogue does not hold, placed in free entries of their window's block."""
     return {
+        # The language code of the table's texts (a code such as de, it or pt_BR, which each language
+        # file sets for its own language): Qt's own texts, such as the buttons of questions and the file
+        # dialogs, are shown in that language.
+        39: "en",
+        # Software options: a check by hand while the server has not answered yet.
+        322: "Checking for a newer version ...",
         # Open Configuration: carrying a configuration to another workstation as one zip file.
         208: "Export",
         209: "Import",
@@ -67,9 +73,15 @@ def own_texts():
         850: "The firmware image \"%1\" is missing: the update needs it.",
         851: "The device cannot be checked: %1",
         852: "The update program \"%1\" cannot be started: %2",
-        # GSDML save: the question before writing a file that declares no input data.
-        1012: "The PROFINET input data length of this configuration is 0 bytes (no DALI device selected and no "
-              "input-device rule): engineering tools refuse such a GSDML file. Write it anyway?",
+        # GSDML save: the questions before writing a file whose input data engineering tools refuse. The
+        # number is the one the communication settings show as Number Byte Out (STR536); %1 is the
+        # length, %2 the limit.
+        1012: "The PROFINET input data of this configuration, shown as Number Byte Out in the communication "
+              "settings, is 0 bytes (no DALI device selected and no input-device rule): engineering tools "
+              "refuse such a GSDML file. Write it anyway?",
+        1013: "The PROFINET input data of this configuration, shown as Number Byte Out in the communication "
+              "settings, is %1 bytes, more than the %2 bytes a PROFINET device can send in one connection: "
+              "engineering tools refuse such a GSDML file. Write it anyway?",
     }
 
 

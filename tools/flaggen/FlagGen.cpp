@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -50,6 +51,30 @@ void verticalStripes(QPainter &p, const QRect &r, const QList<QColor> &colours)
         const int right = r.left() + r.width() * (i + 1) / int(colours.size());
         p.fillRect(QRect(left, r.top(), right - left, r.height()), colours[i]);
     }
+}
+
+// English: the crosses of the Union Flag, drawn plainly (the red diagonals are not offset).
+void unionFlag(QPainter &p, const QRect &r)
+{
+    p.save();
+    p.setClipRect(r);
+    p.fillRect(r, QColor(1, 33, 105));
+    p.setRenderHint(QPainter::Antialiasing);
+    const QLineF diagonals[] = {QLineF(r.topLeft(), r.bottomRight() + QPoint(1, 1)),
+                                QLineF(r.bottomLeft() + QPoint(0, 1), r.topRight() + QPoint(1, 0))};
+    const QColor red(200, 16, 46);
+    for (const auto &[colour, width] : {std::pair{QColor(Qt::white), 6.0}, std::pair{red, 2.0}}) {
+        p.setPen(QPen(colour, width, Qt::SolidLine, Qt::FlatCap));
+        for (const QLineF &d : diagonals)
+            p.drawLine(d);
+    }
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QPoint c = r.center();
+    for (const auto &[colour, half] : {std::pair{QColor(Qt::white), 5}, std::pair{red, 3}}) {
+        p.fillRect(QRect(r.left(), c.y() - half + 1, r.width(), 2 * half), colour);
+        p.fillRect(QRect(c.x() - half + 1, r.top(), 2 * half, r.height()), colour);
+    }
+    p.restore();
 }
 
 // For a language without a picture of its own: a neutral field with a globe.
@@ -98,7 +123,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const bool ok =
-        write(folder, "Deutsch.bmp", picture([](QPainter &p, const QRect &r) {
+        write(folder, "English.bmp", picture(unionFlag))
+        && write(folder, "Deutsch.bmp", picture([](QPainter &p, const QRect &r) {
                   horizontalStripes(p, r, {QColor(0, 0, 0), QColor(221, 0, 0), QColor(255, 206, 0)});
               }))
         && write(folder, "Italiano.bmp", picture([](QPainter &p, const QRect &r) {

@@ -131,7 +131,8 @@ void deviceAccessPoint(Lines &w, const QByteArray &name)
     w.line(R"(<SubslotItem SubslotNumber="32770" TextId="IDT_SUBSLOT_Port2"/>)");
     w.close("</SubslotList>");
 
-    w.line(R"(<IOConfigData MaxInputLength="1440" MaxOutputLength="1440" MaxDataLength="2880"/>)");
+    w.line(R"(<IOConfigData MaxInputLength=")" + QByteArray::number(MaxInputLength)
+           + R"(" MaxOutputLength="1440" MaxDataLength="2880"/>)");
 
     w.open("<UseableModules>");
     w.line(R"(<ModuleItemRef ModuleItemTarget="IDM_1" FixedInSlots="1"/>)");

@@ -16,6 +16,10 @@ namespace GsdmlDocument {
 // The device identifier the file declares; the same number the gateway reports on the network.
 inline constexpr const char *DeviceId = "0x0171";
 
+// The input data the device access point declares it can send (MaxInputLength): what one PROFINET
+// connection carries. A data item longer than this is refused by engineering tools.
+inline constexpr int MaxInputLength = 1440;
+
 QByteArray compose(const GsdmlValues &values);
 
 // An attribute value as it stands between double quotes. The characters XML reserves become entities,

@@ -10,6 +10,7 @@
 #include "core/dali/Dali2RuleCheck.h"
 #include "core/dali/DaliAccess.h"
 #include "core/dali/XmlChildren.h"
+#include "core/gsdml/GsdmlDocument.h"
 #include "core/image/ImageBuilder.h"
 
 #include <QDir>
@@ -32,9 +33,8 @@ public:
     {
         const bool parGen = checkParGen();
         if (present(DaliAccess::FileName, QStringLiteral("the DALI devices have never been saved"))) {
-            Result<DaliDeviceSelection> devices = DaliAccess::readForImage(path(DaliAccess::FileName));
-            if (readable(DaliAccess::FileName, devices.status()))
-                m_selectedDevices = devices->selectedCount();
+            const Result<DaliDeviceSelection> devices = DaliAccess::readForImage(path(DaliAccess::FileName));
+            readable(DaliAccess::FileName, devices.status());
         }
         checkRules();
         // The rest needs every file that is there to be usable: the readers below fail on the same faults.
@@ -153,18 +153,25 @@ private:
         });
     }
 
+    // The input data length the GSDML writer would declare: without the communication settings 0.
     void checkInputData(bool parGen)
     {
         int bytes = 0;
-        // With DALI 2 on or a device selected the count cannot be 0; only otherwise is it made.
-        if (parGen && (m_dali2 || m_selectedDevices > 0))
-            return;
         if (parGen) {
             Result<int> count = Count_Output_Bytes(path(DaliAccess::FileName), path(Dali2Access::FileName), m_dali2);
             if (!count)
                 return; // reported above as the file it comes from
             bytes = count.value();
         }
+        // Only the input-device rules reach past the limit: 64 devices take 520 bytes at most.
+        if (bytes > GsdmlDocument::MaxInputLength)
+            add(Kind::InputPastLimit, Dali2Access::FileName,
+                QStringLiteral("The GSDML file would declare %1 bytes of input data (Number Byte Out), more than the "
+                               "%2 bytes a PROFINET device can send in one connection: engineering tools refuse it. "
+                               "The highest position of an enabled input-device rule decides the length%3")
+                    .arg(bytes)
+                    .arg(GsdmlDocument::MaxInputLength)
+                    .arg(m_dali2 ? QStringLiteral(", and DALI 2 adds 8 bytes") : QString()));
         if (bytes == 0)
             add(Kind::NoInputData, parGen ? DaliAccess::FileName : ParGen::FileName,
                 parGen ? QStringLiteral("The GSDML file would declare no input data: no DALI device is selected, no "
@@ -187,7 +194,6 @@ private:
     QList<Problem> m_problems;
     bool m_usable = true;
     bool m_dali2 = false;     // DALI_ENABLE_DALI_2 as the GSDML writer reads it
-    int m_selectedDevices = 0;
 };
 
 }
@@ -207,6 +213,7 @@ QString kindName(Kind kind)
     case Kind::NameOfStation: return QStringLiteral("name-of-station");
     case Kind::RuleCheck: return QStringLiteral("rule-check");
     case Kind::NoInputData: return QStringLiteral("no-input-data");
+    case Kind::InputPastLimit: return QStringLiteral("input-past-limit");
     case Kind::DroppedRow: return QStringLiteral("dropped-row");
     case Kind::PastCapacity: return QStringLiteral("past-capacity");
     case Kind::Image: return QStringLiteral("image");

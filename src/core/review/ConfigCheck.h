@@ -8,8 +8,8 @@ class StringTable;
 // Every problem of a configuration at once, instead of one message box at a time: the value rules of
 // the communication settings and the DALI-2 rule check with the windows' own messages (every failing
 // row, not only the first), files missing or not readable, a name of station PROFINET does not accept,
-// a GSDML file without input data, rows the windows would drop without a word, and an image that
-// cannot be built.
+// a GSDML file without input data or with more than PROFINET carries, rows the windows would drop
+// without a word, and an image that cannot be built.
 namespace ConfigCheck {
 
 enum class Kind {
@@ -20,6 +20,7 @@ enum class Kind {
     NameOfStation,  // a name of station PROFINET does not accept
     RuleCheck,      // a failing row of the DALI-2 rule check
     NoInputData,    // the GSDML file would declare no input data
+    InputPastLimit, // the GSDML file would declare more input data than the device may send
     DroppedRow,     // a rule row the DALI Access window would not keep
     PastCapacity,   // rule rows beyond the room of the window's tables
     Image,          // the image builder would refuse the configuration

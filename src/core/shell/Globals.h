@@ -18,6 +18,8 @@ struct Globals {
     // installed data folder when the program's own folder is not the workspace.
     QString shippedLanguageFolder;
     QString updateProgramFolder;
+    // Qt's own translations (qtbase_de.qm, ...), beside the program or in the installed data folder.
+    QString qtTranslationsFolder;
 
     QString activeConfigName;
     QString activeConfigFolder; // empty: no configuration open

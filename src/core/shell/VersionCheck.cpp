@@ -50,6 +50,9 @@ void VersionCheck::Check_Version(const QString &softwareCode, const QString &loc
 
     QNetworkReply *reply = m_manager->get(req);
     QPointer<QObject> guard(context);
+    // Queued: the reply is not ended from inside the destruction of the caller's object.
+    if (context)
+        connect(context, &QObject::destroyed, reply, &QNetworkReply::abort, Qt::QueuedConnection);
 
     // The transfer time-out only counts silence; the deadline also ends a server that trickles.
     auto *deadline = new QTimer(reply);

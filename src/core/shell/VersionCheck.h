@@ -30,7 +30,8 @@ public:
     QUrl downloadPage() const;
 
     // Asks the server; done(true) when it names a version newer than localVersion, done(false) on
-    // anything else. The callback is dropped when context is destroyed first.
+    // anything else. When context is destroyed first, the callback is dropped and the request ends:
+    // destroying it is how a caller leaves a check it no longer wants answered.
     void Check_Version(const QString &softwareCode, const QString &localVersion, QObject *context,
                  std::function<void(bool newer)> done);
 

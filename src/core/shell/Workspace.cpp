@@ -24,6 +24,7 @@ Layout portableLayout(const QString &programFolder)
     l.masterFolder = join(programFolder, QStringLiteral("MASTER"));
     l.shippedLanguageFolder = join(programFolder, QStringLiteral("LANGUAGE"));
     l.updateProgramFolder = programFolder;
+    l.qtTranslationsFolder = join(programFolder, QStringLiteral("translations"));
     return l;
 }
 
@@ -38,7 +39,7 @@ Layout chooseLayout(const QString &executableFolder, const QString &userDataFold
                                                   join(shared, QStringLiteral("LANGUAGE")),
                                                   QDir::cleanPath(join(executableFolder,
                                                                        QStringLiteral(TESSORA_INSTALL_LIBEXEC_FROM_BIN))),
-                                                  true}
+                                                  join(shared, QStringLiteral("translations")), true}
                                          : portableLayout(executableFolder);
     Layout l = shipped;
     l.installed = true;
@@ -63,6 +64,7 @@ void initFolders(Globals &g, const Layout &layout)
     g.languageFolder = join(layout.workspaceFolder, QStringLiteral("LANGUAGE"));
     g.shippedLanguageFolder = layout.shippedLanguageFolder;
     g.updateProgramFolder = layout.updateProgramFolder;
+    g.qtTranslationsFolder = layout.qtTranslationsFolder;
     // The user's data folder may not exist yet on a first start.
     if (layout.installed)
         QDir().mkpath(layout.workspaceFolder);

@@ -16,6 +16,7 @@ struct Layout {
     QString masterFolder;
     QString shippedLanguageFolder;
     QString updateProgramFolder;
+    QString qtTranslationsFolder; // Qt's own translations, shipped with the program
     bool installed = false;
 };
 

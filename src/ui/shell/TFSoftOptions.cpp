@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QHideEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -172,6 +173,7 @@ void TFSoftOptions::Set_Lang()
     fit(CB_En_Con, m_globals.str(309));
     fit(CB_Update, m_globals.str(310));
     fit(Btn_Check_Update, m_globals.str(311));
+    showCheck(m_checkShown);
     fit(CB_Soft_Set_Jump_Table, m_globals.str(320));
     fit(CB_DoubleClick_Auto_Size, m_globals.str(321));
 }
@@ -195,11 +197,19 @@ void TFSoftOptions::showEvent(QShowEvent *event)
     FormShow();
 }
 
+void TFSoftOptions::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    // Closed by OK, Cancel, Esc or the close box: an answer that comes later is not shown.
+    if (!event->spontaneous())
+        abandonCheck();
+}
+
 void TFSoftOptions::FormShow()
 {
     Language_In_Use = m_globals.languageName;
     Create_Lang_List();
-    LL_Check_Update->hide();
+    showCheck(CheckShown::Nothing);
     PC_Options->setCurrentWidget(TS_Language);
     CB_En_Con->setChecked(m_globals.enableInternet);
     CB_Update->setChecked(m_globals.checkUpdateAtStart);

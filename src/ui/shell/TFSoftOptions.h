@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <QPointer>
 #include <QStringList>
 #include <functional>
 
@@ -36,7 +37,7 @@ public:
     const QStringList &languages() const { return SL_Languages; }
     int showPage() const { return Show_Page; }
     const QString &languageInUse() const { return Language_In_Use; }
-    bool checkPending() const { return m_checkPending; }
+    bool checkPending() const { return !m_check.isNull(); }
 
     void Create_Lang_List();
     void Update_Lang_Page(int Num_Page);
@@ -47,6 +48,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void FormCreate();
@@ -57,7 +59,11 @@ private:
     void Btn_NextClick();
     void CB_En_ConClick();
     void LL_Check_UpdateLinkClick(const QString &link);
-    void showCheckResult(bool newer);
+    // What the result line of the check by hand shows; kept so that a language change re-texts it.
+    enum class CheckShown { Nothing, Running, Newer, NoUpdate };
+    void showCheck(CheckShown shown);
+    void endCheck();
+    void abandonCheck();
     void setPageText(int page, int pages);
     void setSelectedText();
     int pageCount() const;
@@ -70,7 +76,9 @@ private:
     QStringList SL_Languages;
     int Show_Page = 1;
     QString Language_In_Use;
-    bool m_checkPending = false;
+    // The check by hand while its answer is awaited: destroying it drops the answer.
+    QPointer<QObject> m_check;
+    CheckShown m_checkShown = CheckShown::Nothing;
 
     TitlePanel *m_title = nullptr;
     QTabWidget *PC_Options = nullptr;

@@ -17,6 +17,9 @@
 #include <QPushButton>
 
 namespace {
+// The result line while the server is being asked.
+constexpr int RunningCheckText = 322;
+
 // A language file's name without its extension ".lng".
 QString withoutExtension(const QString &fileName)
 {
@@ -118,8 +121,12 @@ void TFSoftOptions::LangClick(int slot)
 void TFSoftOptions::Update_CheckBox()
 {
     CB_Update->setEnabled(CB_En_Con->isChecked());
-    // A check by hand only while both connection options are on.
-    Btn_Check_Update->setEnabled(CB_Update->isEnabled() && CB_Update->isChecked());
+    // A check by hand only while both connection options are on; switching one off leaves a check
+    // still running, and its answer is not shown under a box that forbids asking.
+    const bool allowed = CB_Update->isEnabled() && CB_Update->isChecked();
+    if (!allowed)
+        abandonCheck();
+    Btn_Check_Update->setEnabled(allowed && !checkPending());
 }
 
 void TFSoftOptions::CB_En_ConClick()
@@ -130,26 +137,56 @@ void TFSoftOptions::CB_En_ConClick()
 void TFSoftOptions::Btn_Check_UpdateClick()
 {
     // A second click while the server has not answered yet starts nothing.
-    if (m_checkPending || !versionCheck)
+    if (checkPending() || !versionCheck || !Btn_Check_Update->isEnabled())
         return;
-    m_checkPending = true;
-    versionCheck->Check_Version(m_globals.softwareCode, QString::fromLatin1(Globals::ProgramVersion), this,
-                          [this](bool newer) {
-                              m_checkPending = false;
-                              showCheckResult(newer);
-                          });
+    m_check = new QObject(this);
+    // The old result goes; the line says that the server is being asked until it answers.
+    showCheck(CheckShown::Running);
+    Update_CheckBox();
+    versionCheck->Check_Version(m_globals.softwareCode, QString::fromLatin1(Globals::ProgramVersion), m_check,
+                                [this](bool newer) {
+                                    endCheck();
+                                    showCheck(newer ? CheckShown::Newer : CheckShown::NoUpdate);
+                                });
 }
 
-void TFSoftOptions::showCheckResult(bool newer)
+void TFSoftOptions::endCheck()
 {
-    if (newer) {
+    delete m_check;
+    Update_CheckBox();
+}
+
+void TFSoftOptions::abandonCheck()
+{
+    if (!checkPending())
+        return;
+    endCheck();
+    showCheck(CheckShown::Nothing);
+}
+
+void TFSoftOptions::showCheck(CheckShown shown)
+{
+    m_checkShown = shown;
+    if (shown == CheckShown::Running)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
+    switch (shown) {
+    case CheckShown::Nothing:
+        LL_Check_Update->clear();
+        LL_Check_Update->hide();
+        return;
+    case CheckShown::Newer:
         LL_Check_Update->setTextFormat(Qt::RichText);
         LL_Check_Update->setText(QStringLiteral("<a href=\"%1\">%2</a>")
                                      .arg(versionCheck->downloadPage().toString(QUrl::FullyEncoded).toHtmlEscaped(),
                                           m_globals.str(314).toHtmlEscaped()));
-    } else {
+        break;
+    case CheckShown::Running:
+    case CheckShown::NoUpdate:
         LL_Check_Update->setTextFormat(Qt::PlainText);
-        LL_Check_Update->setText(m_globals.str(315));
+        LL_Check_Update->setText(m_globals.str(shown == CheckShown::Running ? RunningCheckText : 315));
+        break;
     }
     LL_Check_Update->show();
 }

@@ -1,6 +1,8 @@
 #include "ui/shell/TFTessoraFirmWare.h"
 
 #include "ProductSettings.h"
+#include "core/common/LanguageCode.h"
+#include "core/common/QtTranslations.h"
 #include "core/shell/Globals.h"
 #include "core/shell/ProductLinks.h"
 #include "core/shell/SettingsFile.h"
@@ -46,6 +48,8 @@ TFTessoraFirmWare::TFTessoraFirmWare(Globals &globals, Prompts &prompts, const W
     FormCreate(layout);
 }
 
+TFTessoraFirmWare::~TFTessoraFirmWare() = default;
+
 void TFTessoraFirmWare::FormCreate(const Workspace::Layout &layout)
 {
     m_globals.strings = StringTable();
@@ -68,6 +72,7 @@ void TFTessoraFirmWare::FormCreate(const Workspace::Layout &layout)
 
     m_globals.strings.Load_Language(Workspace::languageFolderFor(m_globals, m_globals.languageName),
                                     m_globals.languageName);
+    applyQtTranslations();
     Workspace::reopen(m_globals);
     Set_Lang();
     Workspace::Set_Files(m_globals);
@@ -269,8 +274,22 @@ void TFTessoraFirmWare::stepDaliAccess()
         execDialog(m_windows.daliAccess);
 }
 
+void TFTessoraFirmWare::applyQtTranslations()
+{
+    if (!m_qtTranslations)
+        m_qtTranslations = std::make_unique<QtTranslations>();
+    m_qtTranslations->apply(LanguageCode::locale(m_globals.strings), {m_globals.qtTranslationsFolder});
+}
+
+QString TFTessoraFirmWare::qtTranslationFile() const
+{
+    return m_qtTranslations ? m_qtTranslations->installedFile() : QString();
+}
+
 void TFTessoraFirmWare::Change_Language()
 {
+    // Qt's own texts first: the windows below may show some of them (the edit menus of text fields).
+    applyQtTranslations();
     Set_Lang();
     if (m_windows.newProject)
         m_windows.newProject->Set_Lang();

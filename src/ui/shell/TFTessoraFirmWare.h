@@ -1,8 +1,10 @@
 #pragma once
 #include "core/shell/Workspace.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 struct Globals;
 class Prompts;
@@ -20,6 +22,7 @@ class TFParGen;
 class TFDALI_Access;
 class TFSoftOptions;
 class QTimer;
+class QtTranslations;
 class VersionCheck;
 
 // The main window: product code and description, the open configuration, one button per step.
@@ -29,6 +32,7 @@ public:
     // Runs the startup sequence: workspace, settings, language, the remembered configuration.
     TFTessoraFirmWare(Globals &globals, Prompts &prompts, const QString &programFolder, QWidget *parent = nullptr);
     TFTessoraFirmWare(Globals &globals, Prompts &prompts, const Workspace::Layout &layout, QWidget *parent = nullptr);
+    ~TFTessoraFirmWare() override;
 
     // The other windows, created after this one in the program's fixed order.
     struct Windows {
@@ -46,6 +50,8 @@ public:
     void Set_Lang();
     // Re-applies the texts of every window after the language was changed.
     void Change_Language();
+    // The file of Qt's own texts in use (message box buttons, file dialogs); empty while they are English.
+    QString qtTranslationFile() const;
     void Save_Setting();
 
     // How modal dialogs are run; tests drive the dialog instead of blocking in exec().
@@ -76,6 +82,7 @@ private:
     void stepProfinetXml();
     void stepCreateBin();
     void changeLanguageOfSteps();
+    void applyQtTranslations();
     void L_TarvikClick();
     void FormClose();
     void Software_Options();
@@ -86,6 +93,7 @@ private:
     Globals &m_globals;
     Prompts &m_prompts;
     Windows m_windows;
+    std::unique_ptr<QtTranslations> m_qtTranslations;
     bool m_placed = false;
 
     QLabel *L_SW_Code;
@@ -110,7 +118,8 @@ private:
     QTimer *Timer_Update = nullptr;
     VersionCheck *m_versionCheck = nullptr;
     bool m_updateTimerOn = false;
-    bool m_updateCheckPending = false;
+    // The timer's check while its answer is awaited: destroying it drops the answer.
+    QPointer<QObject> m_updateCheck;
     bool m_updateChecked = false;
     int m_nextUpdateInterval = 7200000;
 };

@@ -29,10 +29,18 @@ void TFTessoraFirmWare::Software_Options()
 void TFTessoraFirmWare::setUpdateTimer(bool on)
 {
     m_updateTimerOn = on;
-    if (!on)
+    if (!on) {
         Timer_Update->stop();
-    else if (!Timer_Update->isActive() && !m_updateCheckPending)
+        // A check asked before the options were switched off is not answered any more; it counts as
+        // the check it was for the next wait. The announcement stays as the last answer left it.
+        if (m_updateCheck) {
+            delete m_updateCheck;
+            m_updateChecked = true;
+            Timer_Update->setInterval(m_nextUpdateInterval);
+        }
+    } else if (!Timer_Update->isActive() && !m_updateCheck) {
         Timer_Update->start(); // the interval in force: one minute before the first check, then two hours
+    }
 }
 
 void TFTessoraFirmWare::setUpdateIntervals(int firstMs, int nextMs)
@@ -44,19 +52,18 @@ void TFTessoraFirmWare::setUpdateIntervals(int firstMs, int nextMs)
 void TFTessoraFirmWare::Timer_UpdateTimer()
 {
     Timer_Update->stop();
-    if (m_updateCheckPending)
+    if (m_updateCheck)
         return;
-    m_updateCheckPending = true;
-    m_versionCheck->Check_Version(m_globals.softwareCode, QString::fromLatin1(Globals::ProgramVersion), this,
-                            [this](bool newer) {
-                                m_updateCheckPending = false;
-                                m_updateChecked = true;
-                                showUpdateLink(newer);
-                                Timer_Update->setInterval(m_nextUpdateInterval);
-                                // The options may have been switched off while the server was asked.
-                                if (m_updateTimerOn)
-                                    Timer_Update->start();
-                            });
+    m_updateCheck = new QObject(this);
+    m_versionCheck->Check_Version(m_globals.softwareCode, QString::fromLatin1(Globals::ProgramVersion), m_updateCheck,
+                                  [this](bool newer) {
+                                      delete m_updateCheck;
+                                      m_updateChecked = true;
+                                      showUpdateLink(newer);
+                                      Timer_Update->setInterval(m_nextUpdateInterval);
+                                      if (m_updateTimerOn)
+                                          Timer_Update->start();
+                                  });
 }
 
 void TFTessoraFirmWare::setUpdateLinkText()

@@ -1,14 +1,57 @@
 #include "ui/update/DeviceTable.h"
 
 #include "core/discovery/GatewayIdentity.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/UiStyle.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
+
+#include <algorithm>
+#include <numeric>
 
 namespace DeviceTable {
 
 namespace {
+
+// The widths the values need: a name of station, addresses, a MAC address, identifiers.
+constexpr int ValueWidths[GatewayColumn] = {128, 100, 100, 122, 70, 70};
+// The name column gives room to the headings of the others down to this; the mark column keeps this.
+constexpr int MinNameWidth = 96;
+constexpr int MinMarkWidth = 60;
+// The whole heading, kept with the heading item while a shorter one is shown.
+constexpr int FullHeadingRole = Qt::UserRole;
+
+// The width a heading takes in its section, margins included, as the header measures it.
+int headingWidth(const QHeaderView *header, const QString &text)
+{
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.text = text;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+}
+
+// The heading of one column, cut with "…" to the section's width when it does not fit.
+void fitHeading(QTableWidget *table, int column)
+{
+    QTableWidgetItem *item = table->horizontalHeaderItem(column);
+    if (!item)
+        return;
+    const QHeaderView *header = table->horizontalHeader();
+    const QString full = item->data(FullHeadingRole).toString();
+    const int room = header->sectionSize(column);
+    QString shown = full;
+    if (headingWidth(header, full) > room) {
+        const int margins = headingWidth(header, full) - header->fontMetrics().horizontalAdvance(full);
+        shown = header->fontMetrics().elidedText(full, Qt::ElideRight, qMax(0, room - margins));
+    }
+    if (item->text() != shown)
+        item->setText(shown);
+    item->setToolTip(shown == full ? QString() : PlainText::hint(full));
+}
 
 QTableWidgetItem *cell(const QString &text)
 {
@@ -29,10 +72,44 @@ QTableWidget *create(QWidget *parent)
     table->horizontalHeader()->setMinimumSectionSize(40);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int widths[] = {128, 100, 100, 122, 70, 70};
+    for (int c = 0; c < GatewayColumn; ++c)
+        table->setColumnWidth(c, ValueWidths[c]);
+    // A column the user makes narrower cuts its heading rather than hiding both of its ends.
+    QObject::connect(table->horizontalHeader(), &QHeaderView::sectionResized, table,
+                     [table](int column, int, int) { fitHeading(table, column); });
+    return table;
+}
+
+void setHeadings(QTableWidget *table, const QStringList &headings)
+{
+    QHeaderView *header = table->horizontalHeader();
+    int needed[ColumnCount] = {};
+    for (int c = 0; c < ColumnCount; ++c) {
+        const QString text = headings.value(c);
+        auto *item = new QTableWidgetItem(text);
+        item->setData(FullHeadingRole, text);
+        table->setHorizontalHeaderItem(c, item);
+        needed[c] = headingWidth(header, text);
+    }
+
+    // Room for the columns: the table's width inside its frame, less a vertical scroll bar that a long
+    // list brings; the last column stretches over what is left.
+    const int room = table->width() - 2 * table->frameWidth()
+                     - table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table->verticalScrollBar());
+    int widths[GatewayColumn];
+    for (int c = 0; c < GatewayColumn; ++c)
+        widths[c] = qMax(ValueWidths[c], needed[c]);
+    const int lastColumn = qMax(needed[GatewayColumn], MinMarkWidth);
+    auto overflow = [&] { return std::accumulate(std::begin(widths), std::end(widths), 0) + lastColumn - room; };
+    if (overflow() > 0)
+        widths[NameColumn] = std::max({MinNameWidth, needed[NameColumn], widths[NameColumn] - overflow()});
+    // Still too wide: the columns keep the widths their values need and the headings are cut.
+    if (overflow() > 0)
+        std::copy(std::begin(ValueWidths), std::end(ValueWidths), std::begin(widths));
     for (int c = 0; c < GatewayColumn; ++c)
         table->setColumnWidth(c, widths[c]);
-    return table;
+    for (int c = 0; c < ColumnCount; ++c)
+        fitHeading(table, c);
 }
 
 void fill(QTableWidget *table, const QList<Dcp::Device> &devices)

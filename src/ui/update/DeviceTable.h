@@ -2,6 +2,7 @@
 #include "core/discovery/DcpFrame.h"
 
 #include <QList>
+#include <QStringList>
 
 class QTableWidget;
 class QWidget;
@@ -14,5 +15,10 @@ enum Column { NameColumn, IpColumn, MaskColumn, MacColumn, VendorColumn, DeviceC
 
 QTableWidget *create(QWidget *parent);
 void fill(QTableWidget *table, const QList<Dcp::Device> &devices);
+
+// Puts the column headings on the table. A column widens for its heading where the table has room
+// (taken from the name column and the last one); a heading that still does not fit its column is cut
+// with "…" and shown whole as its hint, also after the user resized the column.
+void setHeadings(QTableWidget *table, const QStringList &headings);
 
 }

@@ -102,8 +102,7 @@ void TFDeviceSearch::Set_Lang()
     Btn_Blink->setText(m_globals.str(812));
     Btn_Use->setText(m_globals.str(813));
     Btn_Close->setText(m_globals.str(819));
-    const QStringList heads = m_globals.str(829).split(QLatin1Char('|'));
-    ASG_Devices->setHorizontalHeaderLabels(heads.mid(0, DeviceTable::ColumnCount));
+    DeviceTable::setHeadings(ASG_Devices, m_globals.str(829).split(QLatin1Char('|')));
 }
 
 void TFDeviceSearch::setLink(std::unique_ptr<EthernetLink> link)

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/common/LanguageCode.h"
 #include "core/common/LanguageFile.h"
 #include "core/common/StringTable.h"
 
@@ -26,6 +27,17 @@ class TestShippedLanguages : public QObject {
         else
             same += {318};
         return same;
+    }
+
+    static StringTable loaded(const QString &language)
+    {
+        StringTable table;
+        table.Build_English_Table();
+        const Result<QString> text = LanguageFile::read(shipped(language));
+        if (!text.ok())
+            qFatal("%s", qPrintable(text.error()));
+        table.applyLanguageText(*text);
+        return table;
     }
 
 private slots:
@@ -58,8 +70,12 @@ private slots:
             const QByteArray where = "STR" + QByteArray::number(n) + " = " + translated.toUtf8();
             QVERIFY2(!translated.trimmed().isEmpty(), where.constData());
             QVERIFY2((translated != english) != same.contains(n), where.constData());
-            // Composed into messages by position: the placeholders stay, in number.
+            // Composed into messages by position or by number: the placeholders stay, in number.
             QVERIFY2(translated.count(QLatin1String("%d")) == english.count(QLatin1String("%d")), where.constData());
+            for (int k = 1; k <= 9; ++k) {
+                const QString numbered = QLatin1Char('%') + QString::number(k);
+                QVERIFY2(translated.count(numbered) == english.count(numbered), where.constData());
+            }
             // The DALI map's heading line keeps one field per column.
             QVERIFY2(translated.count(u';') == english.count(u';'), where.constData());
             // So do the device list's column headings, one text split at "|".
@@ -67,11 +83,99 @@ private slots:
             // Blanks at either end join the text to what follows or precedes it.
             QVERIFY2(english.startsWith(u' ') == translated.startsWith(u' '), where.constData());
             QVERIFY2(english.endsWith(u' ') == translated.endsWith(u' '), where.constData());
+            // Product names stay as they are.
+            if (english.contains(QLatin1String("DALI Console")))
+                QVERIFY2(translated.contains(QLatin1String("DALI Console")), where.constData());
             // Quoted texts name choices of the rule tables, which are not translated.
             auto m = quoted.globalMatch(english);
             while (m.hasNext())
                 QVERIFY2(translated.contains(m.next().captured()), where.constData());
         }
+    }
+
+    // A word the language uses for one thing only, or not at all (a term the other texts do not use).
+    void termsMeanOneThing_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QList<int>>("allowedIn");
+        // "beenden" quits the program; a window is closed ("schließen") without saving.
+        QTest::newRow("German: quit") << "Deutsch" << "beenden" << QList<int>{14};
+        QTest::newRow("German: configuration") << "Deutsch" << "Projekt" << QList<int>{};
+        QTest::newRow("German: device name") << "Deutsch" << "Stationsname" << QList<int>{};
+        QTest::newRow("German: raw frames") << "Deutsch" << "rohe" << QList<int>{};
+        QTest::newRow("Italian: click") << "Italiano" << "Clicca" << QList<int>{};
+        QTest::newRow("Italian: subnet mask") << "Italiano" << "Maschera di sottorete" << QList<int>{};
+        QTest::newRow("Italian: configuration") << "Italiano" << "progetto" << QList<int>{};
+        QTest::newRow("Italian: raw frames") << "Italiano" << "grezzi" << QList<int>{};
+    }
+    void termsMeanOneThing()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, word);
+        QFETCH(QList<int>, allowedIn);
+        const StringTable table = loaded(language);
+        for (int n = 0; n < StringTable::StringTableSize; ++n) {
+            const QByteArray where = "STR" + QByteArray::number(n) + " = " + table.at(n).toUtf8();
+            QVERIFY2(allowedIn.contains(n) || !table.at(n).contains(word, Qt::CaseInsensitive), where.constData());
+        }
+    }
+
+    // Texts that name something another text of the same language shows.
+    void textsNameWhatTheWindowsShow_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
+        QTest::newRow("German") << "Deutsch";
+        QTest::newRow("Italian") << "Italiano";
+    }
+    void textsNameWhatTheWindowsShow()
+    {
+        QFETCH(QString, language);
+        const StringTable table = loaded(language);
+        // The GSDML questions name the input data as the communication settings show it.
+        for (int n : {1012, 1013})
+            QVERIFY2(table.at(n).contains(table.at(536)), qPrintable(table.at(n)));
+        // The address checks name a byte of the address, the hints of the fields name the same byte.
+        for (int n = 540; n <= 551; ++n) {
+            const QString byte = QStringLiteral("yte %1 ").arg((n - 540) % 4 + 1);
+            QVERIFY2(language == "English" || table.at(n).contains(byte), qPrintable(table.at(n)));
+        }
+    }
+
+    // Each file names its own language, which Qt's own texts then follow.
+    void fileNamesItsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("locale");
+        QTest::newRow("English") << "English" << int(QLocale::English);
+        QTest::newRow("German") << "Deutsch" << int(QLocale::German);
+        QTest::newRow("Italian") << "Italiano" << int(QLocale::Italian);
+    }
+    void fileNamesItsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, locale);
+        const Result<QString> text = LanguageFile::read(shipped(language));
+        QVERIFY2(text.ok(), qPrintable(text.error()));
+        StringTable table;
+        table.Build_English_Table();
+        table.applyLanguageText(*text);
+        QCOMPARE(int(LanguageCode::locale(table).language()), locale);
+    }
+
+    // English is the built-in table: its file only lets it be chosen, and must not freeze old texts.
+    void englishFileKeepsTheBuiltInTexts()
+    {
+        const Result<QString> text = LanguageFile::read(shipped(QStringLiteral("English")));
+        QVERIFY2(text.ok(), qPrintable(text.error()));
+        StringTable table;
+        table.Build_English_Table();
+        table.set(LanguageCode::Entry, QStringLiteral("xx"));
+        table.applyLanguageText(*text);
+        StringTable builtIn;
+        builtIn.Build_English_Table();
+        QCOMPARE(table.entries(), builtIn.entries());
     }
 
     // The file is exactly what the template maker writes for its table, so no line is lost to the line

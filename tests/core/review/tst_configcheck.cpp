@@ -71,6 +71,8 @@ private slots:
     void fileProblems_data();
     void fileProblems();
     void textsComeFromTheStringTable();
+    void inputDataPastTheLimit_data();
+    void inputDataPastTheLimit();
     void jsonAndLines();
 
 private:
@@ -228,6 +230,39 @@ void TestConfigCheck::textsComeFromTheStringTable()
     QCOMPARE(problems.size(), 2);
     QCOMPARE(problems.at(0).message, QString("Fehler PROFINET!! IP-Adresse 1 muss zwischen 0 und 255 liegen"));
     QCOMPARE(problems.at(1).message, QString("Set Access - Fehler Zeile 1!! Kanal 0 bis 63"));
+}
+
+void TestConfigCheck::inputDataPastTheLimit_data()
+{
+    QTest::addColumn<QString>("position"); // of the one enabled input-device rule
+    QTest::addColumn<bool>("dali2");
+    QTest::addColumn<int>("bytes"); // 0: no problem expected
+    QTest::newRow("1440 bytes") << "1439" << false << 0;
+    QTest::newRow("1441 bytes") << "1440" << false << 1441;
+    QTest::newRow("1440 bytes with DALI 2") << "1431" << true << 0;
+    QTest::newRow("1441 bytes with DALI 2") << "1432" << true << 1441;
+    QTest::newRow("the highest position the rules allow, with DALI 2") << "1440" << true << 1449;
+}
+
+void TestConfigCheck::inputDataPastTheLimit()
+{
+    QFETCH(QString, position);
+    QFETCH(bool, dali2);
+    QFETCH(int, bytes);
+    Config x = cleanConfig();
+    x.parGen.daliEnableDali2 = dali2;
+    x.rules.setAccess[0].Position = position;
+    const QString folder = dir.filePath(QTest::currentDataTag());
+    QVERIFY(write(folder, x));
+    const QList<Problem> problems = ConfigCheck::check(folder, strings, c);
+    if (bytes == 0) {
+        QCOMPARE(seen(problems), QList<Seen>{});
+        return;
+    }
+    QCOMPARE(seen(problems), (QList<Seen>{{Kind::InputPastLimit, D2, 0, 0}}));
+    const QString message = problems.first().message;
+    QVERIFY2(message.contains(QString("%1 bytes").arg(bytes)) && message.contains("1440 bytes"), qPrintable(message));
+    QCOMPARE(ConfigCheck::kindName(Kind::InputPastLimit), QString("input-past-limit"));
 }
 
 void TestConfigCheck::jsonAndLines()

@@ -31,6 +31,7 @@ private slots:
     void checkClean();
     void checkListsEveryProblem();
     void checkInTheWorkspaceLanguage();
+    void checkReportsInputPastTheLimit();
     void diffExitCodes();
     void exportImportRoundTrip();
     void importIntoTheProgramsOwnWorkspace();
@@ -115,6 +116,27 @@ void TestReviewCli::checkInTheWorkspaceLanguage()
     const Run f = runCli(w, {"check", "PROJECTS/Bad", "--lang", "fr.lng"});
     QCOMPARE(f.out, QByteArray("ParGen.xml: Erreur IP 2\n"));
     QCOMPARE(f.exitCode, 1);
+}
+
+// A hand-edited position far past what the window allows: the GSDML file would declare what no
+// engineering tool takes.
+void TestReviewCli::checkReportsInputPastTheLimit()
+{
+    place("Long", CleanParGen);
+    QVERIFY(TestSupport::writeFile(ws + "/PROJECTS/Long/DALI2_Access.xml",
+                                   "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
+                                   "<row Enable=\"Y\" DeviceSensor=\"Sensor\" Type=\"Push Button\" ChannelNumber=\"5\" "
+                                   "Instance=\"0\" Command=\"140\" TimeSend=\"500\" TimeOut=\"3000\" Function=\"\" "
+                                   "Position=\"65535\" NumBytes=\"1\"/></DALI2_SetAccess_Rules></DALI2_Access>"));
+    const Run r = runCli(ws, {"check", "PROJECTS/Long"});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.contains("DALI2_Access.xml: The GSDML file would declare 65536 bytes of input data"), r.out.constData());
+    QVERIFY2(r.out.contains("more than the 1440 bytes"), r.out.constData());
+    const Run j = runCli(ws, {"check", "PROJECTS/Long", "--json"});
+    bool reported = false;
+    for (const QJsonValue &v : QJsonDocument::fromJson(j.out).array())
+        reported = reported || v.toObject().value("kind").toString() == "input-past-limit";
+    QVERIFY2(reported, j.out.constData());
 }
 
 void TestReviewCli::diffExitCodes()

@@ -2,8 +2,10 @@
 
 #include "core/shell/VersionCheck.h"
 
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
+#include <memory>
 
 class TestVersionCheck : public QObject {
     Q_OBJECT
@@ -109,18 +111,29 @@ private slots:
         QCOMPARE(*answer, false);
     }
 
+    // The caller's object gone, its check is dropped: no answer, and the request ends.
+    void answerAfterTheCallerIsGoneIsDropped_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("gone before the server was asked") << false;
+        QTest::newRow("gone while the server answers") << true;
+    }
     void answerAfterTheCallerIsGoneIsDropped()
     {
+        QFETCH(bool, asked);
         LocalHttpServer server;
         server.reply("200 OK", "VER. 1.302");
+        server.holdAnswers();
         VersionCheck check;
         check.setServer(server.url());
         bool called = false;
-        {
-            QObject caller;
-            check.Check_Version("GS30517", "1.301", &caller, [&](bool) { called = true; });
-        }
-        QTRY_COMPARE(server.requests.size(), 1);
+        auto caller = std::make_unique<QObject>();
+        check.Check_Version("GS30517", "1.301", caller.get(), [&](bool) { called = true; });
+        if (asked)
+            QTRY_COMPARE(server.requests.size(), 1);
+        caller.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(check.findChildren<QNetworkReply *>().isEmpty(), 1000);
+        server.releaseAnswers();
         QTest::qWait(100);
         QVERIFY(!called);
     }

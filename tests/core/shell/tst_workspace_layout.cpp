@@ -44,6 +44,7 @@ private slots:
         QCOMPARE(g.masterFolder, path("portable/MASTER"));
         QCOMPARE(g.languageFolder, path("portable/LANGUAGE"));
         QCOMPARE(g.shippedLanguageFolder, g.languageFolder);
+        QCOMPARE(g.qtTranslationsFolder, path("portable/translations"));
         QCOMPARE(Workspace::jobFileFolder(g), path("portable"));
         QCOMPARE(Workspace::updateProgramPath(g), path("portable/") + UpdateJob::updateProgramName());
         QVERIFY(!QFileInfo::exists(path("home/data")));
@@ -64,6 +65,7 @@ private slots:
         QCOMPARE(g.languageFolder, path("home/data/LANGUAGE"));
         QCOMPARE(g.masterFolder, path("usr/share/tessora/MASTER"));
         QCOMPARE(g.shippedLanguageFolder, path("usr/share/tessora/LANGUAGE"));
+        QCOMPARE(g.qtTranslationsFolder, path("usr/share/tessora/translations"));
         QVERIFY(QFileInfo(path("home/data/PROJECTS")).isDir());
         QVERIFY(QFileInfo(path("home/data/LANGUAGE")).isDir());
         // Nothing is created where the program was installed.
@@ -92,6 +94,7 @@ private slots:
         QCOMPARE(l.workspaceFolder, path("home/data"));
         QCOMPARE(l.masterFolder, path("ro/MASTER"));
         QCOMPARE(l.shippedLanguageFolder, path("ro/LANGUAGE"));
+        QCOMPARE(l.qtTranslationsFolder, path("ro/translations"));
     }
 
     void theUsersLanguageFileWinsOverTheShippedOne()

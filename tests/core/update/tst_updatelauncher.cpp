@@ -15,6 +15,9 @@ class TestUpdateLauncher : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
+    // The pid files of the scripts that outlive their test, so that cleanup() ends them also when the
+    // test failed before it did.
+    QStringList m_pidFiles;
 
     QString script(const QString &name, const QByteArray &body, bool executable = true)
     {
@@ -26,6 +29,14 @@ class TestUpdateLauncher : public QObject {
     }
 
     static bool processAlive(qint64 pid) { return pid > 1 && ::kill(pid_t(pid), 0) == 0; }
+
+    // A script that writes its pid and then sleeps for longer than any test runs.
+    QString lingeringScript(const QString &name, QString *pidFile)
+    {
+        *pidFile = m_dir.filePath(name + ".pid");
+        m_pidFiles << *pidFile;
+        return script(name, "echo $$ > \"" + pidFile->toUtf8() + "\"\nexec sleep 30\n");
+    }
 
     // The pid a script wrote, once it is there; 0 when it never came.
     static qint64 scriptPid(const QString &pidFile)
@@ -43,6 +54,17 @@ private slots:
         QSKIP("the child programs here are shell scripts");
 #endif
         QVERIFY(m_dir.isValid());
+    }
+
+    // A child left running would keep the suite's output open, and so the suite itself, for its 30 s.
+    void cleanup()
+    {
+        for (const QString &pidFile : std::as_const(m_pidFiles)) {
+            if (const qint64 pid = scriptPid(pidFile); processAlive(pid))
+                ::kill(pid_t(pid), SIGKILL);
+            QFile::remove(pidFile);
+        }
+        m_pidFiles.clear();
     }
 
     void programThatEndsAtOnceReturnsAtOnce()
@@ -76,18 +98,22 @@ private slots:
     // A program still running at the limit is left running; the wait handles no events meanwhile.
     void limitReachedLeavesProgramRunning()
     {
-        const QString pidFile = m_dir.filePath("pid");
-        const QString program = script("slow.sh", "echo $$ > \"" + pidFile.toUtf8() + "\"\nexec sleep 30\n");
+        QString pidFile;
+        const QString program = lingeringScript("slow.sh", &pidFile);
         bool timerFired = false;
         QTimer::singleShot(0, this, [&] { timerFired = true; });
 
+        constexpr qint64 limit = 300;
         ProgramLauncher launcher;
-        launcher.setWaitLimit(300);
+        launcher.setWaitLimit(limit);
         QElapsedTimer t;
         t.start();
         QCOMPARE(launcher.Start_Program(program, QString(), false), ProgramLauncher::Outcome::StillRunning);
         const qint64 waited = t.elapsed();
-        QVERIFY2(waited >= 300 && waited < 10000, qPrintable(QString::number(waited)));
+        // Both clocks count whole milliseconds, each cut off at its own moment: the launcher's two
+        // readings 300 apart can lie only just over 299 ms apart in real time, which this clock, started
+        // earlier, may still read as 299. One millisecond less is what the two clocks guarantee.
+        QVERIFY2(waited >= limit - 1 && waited < 10000, qPrintable(QString::number(waited)));
         QVERIFY(!timerFired);
 
         const qint64 pid = scriptPid(pidFile);
@@ -99,8 +125,8 @@ private slots:
     // The default limit of 150 s, on a clock that runs fast.
     void defaultLimitOnInjectedClock()
     {
-        const QString pidFile = m_dir.filePath("pid2");
-        const QString program = script("slow2.sh", "echo $$ > \"" + pidFile.toUtf8() + "\"\nexec sleep 30\n");
+        QString pidFile;
+        const QString program = lingeringScript("slow2.sh", &pidFile);
         ProgramLauncher launcher;
         QCOMPARE(launcher.waitLimit(), qint64(150000));
         qint64 now = 0;

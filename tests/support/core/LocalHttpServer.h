@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -28,6 +29,18 @@ public:
     }
     // Reads the request and never answers.
     void neverAnswer() { m_silent = true; }
+    // Keeps the answers back until releaseAnswers(), as a slow server does.
+    void holdAnswers() { m_held = true; }
+    // Sends the reply to every request held back whose client is still connected.
+    void releaseAnswers()
+    {
+        m_held = false;
+        for (const QPointer<QTcpSocket> &socket : std::as_const(m_waiting)) {
+            if (socket && socket->state() == QAbstractSocket::ConnectedState)
+                answer(socket);
+        }
+        m_waiting.clear();
+    }
 
     // The request heads received so far (request line and headers).
     QList<QByteArray> requests;
@@ -47,14 +60,25 @@ private:
                 buffer.clear();
                 if (m_silent)
                     return;
-                socket->write(m_response);
-                socket->disconnectFromHost();
+                if (m_held) {
+                    m_waiting << socket;
+                    return;
+                }
+                answer(socket);
             });
         }
+    }
+
+    void answer(QTcpSocket *socket)
+    {
+        socket->write(m_response);
+        socket->disconnectFromHost();
     }
 
     QTcpServer m_server;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QByteArray m_response;
     bool m_silent = false;
+    bool m_held = false;
+    QList<QPointer<QTcpSocket>> m_waiting;
 };

@@ -26,6 +26,8 @@ private slots:
     void errorsShown();
     void noInputDataAsksFirst_data();
     void noInputDataAsksFirst();
+    void inputPastTheLimitAsksFirst_data();
+    void inputPastTheLimitAsksFirst();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -134,8 +136,9 @@ void TestGsdmlSave::noInputDataAsksFirst_data()
     const QByteArray daliTwoOff = "<Par_Gen><PROFINET_NAME_STA>gw</PROFINET_NAME_STA>"
                                   "<DALI_ENABLE_DALI_2>0</DALI_ENABLE_DALI_2></Par_Gen>";
     const QString english = QStringLiteral(
-        "The PROFINET input data length of this configuration is 0 bytes (no DALI device selected and no "
-        "input-device rule): engineering tools refuse such a GSDML file. Write it anyway?");
+        "The PROFINET input data of this configuration, shown as Number Byte Out in the communication settings, "
+        "is 0 bytes (no DALI device selected and no input-device rule): engineering tools refuse such a GSDML "
+        "file. Write it anyway?");
     QTest::newRow("nothing selected, written anyway")
         << daliTwoOff << Prompts::Answer::Yes << true << QString() << english;
     QTest::newRow("nothing selected, not written")
@@ -170,6 +173,63 @@ void TestGsdmlSave::noInputDataAsksFirst()
     QCOMPARE(QFile::exists(target), written);
     if (written)
         QVERIFY(TestSupport::readAll(target).contains(R"(Length="0" TextId="IDT_Input_1")"));
+}
+
+void TestGsdmlSave::inputPastTheLimitAsksFirst_data()
+{
+    QTest::addColumn<QString>("position"); // of the one enabled input-device rule
+    QTest::addColumn<bool>("dali2");
+    QTest::addColumn<Prompts::Answer>("answer");
+    QTest::addColumn<QString>("language"); // a language file's text, empty: English
+    QTest::addColumn<QString>("question"); // empty: none asked
+    const QString english = QStringLiteral(
+        "The PROFINET input data of this configuration, shown as Number Byte Out in the communication settings, "
+        "is %1 bytes, more than the 1440 bytes a PROFINET device can send in one connection: engineering tools "
+        "refuse such a GSDML file. Write it anyway?");
+    QTest::newRow("1440 bytes: written without a question")
+        << "1439" << false << Prompts::Answer::No << QString() << QString();
+    QTest::newRow("1441 bytes, written anyway") << "1440" << false << Prompts::Answer::Yes << QString() << english.arg(1441);
+    QTest::newRow("1441 bytes, not written") << "1440" << false << Prompts::Answer::No << QString() << english.arg(1441);
+    QTest::newRow("1449 bytes with DALI 2") << "1440" << true << Prompts::Answer::No << QString() << english.arg(1449);
+    QTest::newRow("asked in the language in use")
+        << "2000" << false << Prompts::Answer::No
+        << QStringLiteral("STR1013 = %1 Bytes, mehr als %2. Trotzdem schreiben?")
+        << QStringLiteral("2001 Bytes, mehr als 1440. Trotzdem schreiben?");
+}
+
+void TestGsdmlSave::inputPastTheLimitAsksFirst()
+{
+    QFETCH(QString, position);
+    QFETCH(bool, dali2);
+    QFETCH(Prompts::Answer, answer);
+    QFETCH(QString, language);
+    QFETCH(QString, question);
+    g.strings.applyLanguageText(language);
+    QVERIFY(TestSupport::writeFile(g.parGenPath, "<Par_Gen><PROFINET_NAME_STA>gw</PROFINET_NAME_STA><DALI_ENABLE_DALI_2>"
+                                                     + QByteArray(dali2 ? "1" : "0") + "</DALI_ENABLE_DALI_2></Par_Gen>"));
+    QVERIFY(TestSupport::writeFile(g.dali2AccessPath, "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>"
+                                                          "<row Enable=\"Y\" Position=\"" + position.toUtf8()
+                                                          + "\"/></DALI2_SetAccess_Rules></DALI2_Access>"));
+    prompts.saveAnswers << QDir(outFolder).filePath("x.xml");
+    prompts.answers << answer;
+    Save_GSDML_File(nullptr, g, prompts, Name);
+
+    const QString target = QDir(outFolder).filePath(Name);
+    if (question.isEmpty()) {
+        QCOMPARE(prompts.shown.size(), 1);
+        QVERIFY(QFile::exists(target));
+        return;
+    }
+    QCOMPARE(prompts.shown.size(), 2);
+    QCOMPARE(prompts.shown.at(1).kind, QStringLiteral("confirm"));
+    QCOMPARE(prompts.shown.at(1).text, question);
+    QCOMPARE(QFile::exists(target), answer == Prompts::Answer::Yes);
+    // Written as it always was: the length the configuration gives, the limit the file declares.
+    if (answer == Prompts::Answer::Yes) {
+        const QByteArray written = TestSupport::readAll(target);
+        QVERIFY(written.contains(R"(Length="1441" TextId="IDT_Input_1")"));
+        QVERIFY(written.contains(R"(<IOConfigData MaxInputLength="1440" MaxOutputLength="1440" MaxDataLength="2880"/>)"));
+    }
 }
 
 QTEST_MAIN(TestGsdmlSave)

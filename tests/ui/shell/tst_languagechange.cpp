@@ -13,14 +13,23 @@
 #include "ui/shell/TFTessoraFirmWare.h"
 #include "ui/update/TFBoot.h"
 
+#include "ui/common/Prompts.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -75,6 +84,45 @@ QByteArray markedLanguage()
     return file;
 }
 
+// The shipped languages and Qt's translations, placed in a program folder as a build places them.
+void placeShippedLanguages(const QDir &programFolder)
+{
+    for (const auto &[from, to] : {std::pair{QStringLiteral(TESSORA_BUILD_LANGUAGE), QStringLiteral("LANGUAGE")},
+                                   std::pair{QStringLiteral(TESSORA_BUILD_TRANSLATIONS), QStringLiteral("translations")}}) {
+        QDir().mkpath(programFolder.filePath(to));
+        for (const QString &name : QDir(from).entryList(QDir::Files))
+            QFile::copy(QDir(from).filePath(name), programFolder.filePath(to + '/' + name));
+    }
+}
+
+// The texts Qt gives the buttons of a question and the labels of the save dialog, read from the real
+// windows the program shows, which are then closed.
+QStringList qtTexts()
+{
+    QStringList texts;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        for (auto button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            texts << box->button(button)->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    DialogPrompts prompts;
+    prompts.confirmYesNoCancel(nullptr, QStringLiteral("?"));
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        for (const char *label : {"lookInLabel", "fileNameLabel"})
+            texts << dialog->findChild<QLabel *>(label)->text();
+        texts << dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->text();
+        dialog->reject();
+    });
+    prompts.saveFileName(nullptr, QString(), QDir::tempPath(), QStringLiteral("x.xml"), QStringLiteral("XML (*.xml)"));
+    return texts;
+}
+
 }
 
 // The configurator's windows as the program creates them, in a temporary program folder.
@@ -85,9 +133,12 @@ struct App {
     std::unique_ptr<TFTessoraFirmWare> main;
     TFTessoraFirmWare::Windows windows;
 
-    App()
+    // before: what the program folder holds before the program starts.
+    explicit App(const std::function<void(const QDir &)> &before = {})
     {
         TestSupport::writeFile(dir.filePath("LANGUAGE/Marked.lng"), markedLanguage());
+        if (before)
+            before(QDir(dir.path()));
         main = std::make_unique<TFTessoraFirmWare>(globals, prompts, dir.path());
         windows.newProject = new TFNew_Project(globals, prompts, main.get());
         windows.openConf = new TFOpenConf(globals, main.get());
@@ -162,6 +213,45 @@ private slots:
         }
         // Only OK makes the language the setting.
         QCOMPARE(app.globals.languageName, QString("English"));
+    }
+
+    // Qt's own texts follow the language: at start from the setting, then at each choice, English included.
+    void qtTextsFollowTheLanguage()
+    {
+        App app([](const QDir &folder) {
+            placeShippedLanguages(folder);
+            TestSupport::writeFile(folder.filePath("Tessora.xml"),
+                                   "<Conf_Settings><lastlang><language>Deutsch</language></lastlang></Conf_Settings>");
+        });
+        const QStringList english{"&Yes", "&No", "Cancel", "Look in:", "File &name:", "&Save"};
+        const QStringList german{"&Ja", "&Nein", "Abbrechen", "Suchen in:", "Datei&name:", "S&peichern"};
+        QCOMPARE(qtTexts(), german);
+        QVERIFY(app.main->qtTranslationFile().endsWith("translations/qtbase_de.qm"));
+
+        auto *options = app.windows.softOptions;
+        options->show();
+        auto choose = [&](const QString &language) {
+            for (int k = 1; k <= TFSoftOptions::SlotCount; ++k) {
+                auto *slot = options->findChild<QLabel *>(QStringLiteral("L_L%1").arg(k));
+                if (slot->isVisible() && slot->text() == language) {
+                    app.prompts.answers << Prompts::Answer::Yes;
+                    QTest::mouseClick(slot, Qt::LeftButton);
+                    return true;
+                }
+            }
+            return false;
+        };
+        QVERIFY(choose("Italiano"));
+        QCOMPARE(qtTexts(), (QStringList{"&Sì", "&No", "Annulla", "Cerca in:", "&Nome del file:", "&Salva"}));
+        // English is listed like the others and brings every text back.
+        QVERIFY(choose("English"));
+        QCOMPARE(qtTexts(), english);
+        QVERIFY(app.main->qtTranslationFile().isEmpty());
+        QCOMPARE(app.main->findChild<QPushButton *>("Btn_New")->text(), StringTable::englishText(15));
+        // A language of the user's without a code of its own leaves Qt's texts in English.
+        QVERIFY(choose("Deutsch"));
+        QVERIFY(choose("Marked"));
+        QCOMPARE(qtTexts(), english);
     }
 };
 

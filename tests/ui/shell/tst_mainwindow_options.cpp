@@ -180,11 +180,31 @@ private slots:
         s.main->setUpdateIntervals(10, 20);
         QTRY_COMPARE(s.server.requests.size(), 1);
         s.confirmOptions(false, false);
-        // The silent server's request ends at its deadline; the timer takes its next interval but stays off.
+        // The check left unanswered counts for the next wait; the timer stays off.
         QTRY_COMPARE(s.timer()->interval(), 20);
         QTest::qWait(100);
         QVERIFY(!s.timer()->isActive());
         QCOMPARE(s.server.requests.size(), 1);
+    }
+
+    // An answer that comes after the user switched the check off changes nothing on screen.
+    void anAnswerAfterSwitchingOffIsDropped()
+    {
+        Shell s(true, true);
+        s.server.reply("200 OK", "VER. 1.302");
+        s.server.holdAnswers();
+        s.main->setUpdateIntervals(10, 5000);
+        QTRY_COMPARE(s.server.requests.size(), 1);
+        s.confirmOptions(false, false);
+        s.server.releaseAnswers();
+        QTest::qWait(200);
+        QVERIFY(!s.link()->isVisibleTo(s.main.get()));
+        QVERIFY(!s.timer()->isActive());
+        // Switched on again, the next check comes after the next wait and is shown.
+        s.main->setUpdateIntervals(10, 10);
+        s.confirmOptions(true, true);
+        QTRY_VERIFY(s.link()->isVisibleTo(s.main.get()));
+        QVERIFY(s.server.requests.size() >= 2);
     }
 
     void switchedOffKeepsAShownLink()

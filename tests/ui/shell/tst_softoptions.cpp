@@ -48,6 +48,14 @@ struct Options {
     {
         QVERIFY(TestSupport::writeFile(dir.filePath(name + ".lng"), content));
     }
+    // Opens the dialog on its connection page, both options on and the version server at server.
+    void openForCheck(const LocalHttpServer &server)
+    {
+        versionCheck.setServer(server.url());
+        globals.enableInternet = globals.checkUpdateAtStart = true;
+        dialog->show();
+        dialog->findChild<QTabWidget *>("PC_Options")->setCurrentIndex(1);
+    }
     template <class T> T *find(const char *name) { return dialog->findChild<T *>(QLatin1String(name)); }
     QString text(const char *name) { return find<QLabel>(name)->text(); }
     bool shown(const char *name) { return find<QWidget>(name)->isVisibleTo(dialog.get()); }
@@ -376,6 +384,7 @@ private slots:
     void shippedTextsFit_data()
     {
         QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "English";
         QTest::newRow("German") << "Deutsch";
         QTest::newRow("Italian") << "Italiano";
     }
@@ -419,10 +428,7 @@ private slots:
         LocalHttpServer server;
         server.reply(status, body);
         Options o;
-        o.versionCheck.setServer(server.url());
-        o.globals.enableInternet = o.globals.checkUpdateAtStart = true;
-        o.dialog->show();
-        o.dialog->findChild<QTabWidget *>("PC_Options")->setCurrentIndex(1);
+        o.openForCheck(server);
         QList<QUrl> links;
         LinkOpener::setHandler([&](const QUrl &u) { links << u; });
 
@@ -447,6 +453,110 @@ private slots:
         o.dialog->hide();
         o.dialog->show();
         QVERIFY(!result->isVisible());
+    }
+
+    // While the server has not answered, the line says so, the button waits and the cursor is busy; the
+    // result of the check before is gone.
+    void aCheckByHandShowsThatItRuns()
+    {
+        LocalHttpServer server;
+        server.reply("200 OK", "VER. 1.301");
+        Options o;
+        o.openForCheck(server);
+        auto *result = o.find<QLabel>("LL_Check_Update");
+        auto *button = o.find<QPushButton>("Btn_Check_Update");
+        o.click("Btn_Check_Update");
+        QTRY_VERIFY(!o.dialog->checkPending());
+        QCOMPARE(result->text(), QString("No Update Available"));
+
+        server.reply("200 OK", "VER. 1.302");
+        server.holdAnswers();
+        o.click("Btn_Check_Update");
+        QTRY_COMPARE(server.requests.size(), 2);
+        QVERIFY(o.dialog->checkPending());
+        QVERIFY(result->isVisible());
+        QCOMPARE(result->text(), QString("Checking for a newer version ..."));
+        QVERIFY(!button->isEnabled());
+        QCOMPARE(o.dialog->cursor().shape(), Qt::BusyCursor);
+
+        server.releaseAnswers();
+        QTRY_VERIFY(!o.dialog->checkPending());
+        QVERIFY(result->text().contains(">New Version Available. Click Here for more Details</a>"));
+        QVERIFY(button->isEnabled());
+        QCOMPARE(o.dialog->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    // An answer that comes after the user switched the connection off or left the dialog is not shown;
+    // the check that was left does not keep the next one from starting.
+    void anAnswerToACheckLeftIsDropped_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("internet switched off") << "CB_En_Con";
+        QTest::newRow("update switched off") << "CB_Update";
+        QTest::newRow("Cancel") << "Btn_Cancel";
+        QTest::newRow("Esc") << "Esc";
+        QTest::newRow("OK") << "Btn_OK";
+    }
+    void anAnswerToACheckLeftIsDropped()
+    {
+        QFETCH(QString, how);
+        LocalHttpServer server;
+        server.reply("200 OK", "VER. 1.302");
+        server.holdAnswers();
+        Options o;
+        o.openForCheck(server);
+        auto *result = o.find<QLabel>("LL_Check_Update");
+        o.click("Btn_Check_Update");
+        QTRY_COMPARE(server.requests.size(), 1);
+
+        if (how == "Esc")
+            QTest::keyClick(o.dialog.get(), Qt::Key_Escape);
+        else if (how.startsWith("CB_"))
+            tick(o.find<QCheckBox>(how.toLatin1().constData()));
+        else
+            o.click(how.toLatin1().constData());
+        QVERIFY(!o.dialog->checkPending());
+        QCOMPARE(o.dialog->cursor().shape(), Qt::ArrowCursor);
+        server.releaseAnswers();
+        QTest::qWait(200);
+        QVERIFY(!result->isVisibleTo(o.dialog.get()));
+        QVERIFY(!result->text().contains("New Version"));
+
+        // Back on (or opened again), a new check starts and is answered.
+        if (how.startsWith("CB_"))
+            tick(o.find<QCheckBox>(how.toLatin1().constData()));
+        else
+            o.dialog->show();
+        o.dialog->findChild<QTabWidget *>("PC_Options")->setCurrentIndex(1);
+        o.click("Btn_Check_Update");
+        QTRY_COMPARE(server.requests.size(), 2);
+        QTRY_VERIFY(result->text().contains("New Version"));
+    }
+
+    // The result line speaks the language chosen after the check, as every other text does.
+    void theResultFollowsALanguageChange()
+    {
+        LocalHttpServer server;
+        server.reply("200 OK", "VER. 1.301");
+        Options o;
+        o.language("Deutsch", "STR315 = Kein Update verf\xC3\xBCgbar\nSTR322 = Suche ...\n");
+        o.openForCheck(server);
+        o.click("Btn_Check_Update");
+        QTRY_VERIFY(!o.dialog->checkPending());
+        auto *result = o.find<QLabel>("LL_Check_Update");
+        QCOMPARE(result->text(), QString("No Update Available"));
+        o.prompts.answers << Prompts::Answer::Yes;
+        o.click("L_L1");
+        QCOMPARE(result->text(), QString("Kein Update verf\u00FCgbar"));
+        QVERIFY(!result->isHidden());
+
+        // And so does the line of a check still running.
+        server.holdAnswers();
+        o.click("Btn_Check_Update");
+        QTRY_COMPARE(server.requests.size(), 2);
+        QCOMPARE(result->text(), QString("Suche ..."));
+        server.releaseAnswers();
+        QTRY_COMPARE(result->text(), QString("Kein Update verf\u00FCgbar"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "DcpTestDevices.h"
 #include "DcpTestLink.h"
 #include "ScriptedPrompts.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -94,7 +96,7 @@ private slots:
         // Without the test link only the cases that send nothing run: no frame ever leaves on a real
         // interface of the machine.
         static const QList<QByteArray> sendNothing = {"searchButtonSitsBesideTheAddress", "withoutCaptureDriver",
-                                                      "languageChangeReachesTheWindow"};
+                                                      "languageChangeReachesTheWindow", "textsFitOrAreCut"};
         if (!m_noNet.isEmpty() && !sendNothing.contains(QTest::currentTestFunction()))
             QSKIP(qPrintable(m_noNet));
         m_globals = Globals();
@@ -279,6 +281,80 @@ private slots:
         QVERIFY(!button("Btn_Find")->isEnabled());
         QVERIFY(!button("Btn_Use")->isEnabled());
         QCOMPARE(seen->opened, 0);
+    }
+
+    // Every heading fits its column, or is cut with "…" and hinted whole: never cut at both ends, as a
+    // centred text too wide for its column is. The shipped languages need no cut at all.
+    void textsFitOrAreCut_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("headings"); // empty: the language's own
+        QTest::newRow("English") << "English" << QString();
+        QTest::newRow("German") << "Deutsch" << QString();
+        QTest::newRow("Italian") << "Italiano" << QString();
+        QTest::newRow("headings too long for any room")
+            << "English"
+            << "Nome della stazione PROFINET|Indirizzo IP del dispositivo|Subnet mask|Indirizzo MAC|"
+               "Identificativo del produttore|Identificativo del dispositivo|GX30517";
+    }
+    void textsFitOrAreCut()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, headings);
+        QString loaded = language;
+        m_globals.strings.Load_Language(TestSupport::dataPath(QStringLiteral("../../packaging/language")), loaded);
+        QCOMPARE(loaded, language);
+        if (!headings.isEmpty())
+            m_globals.strings.set(829, headings);
+        m_boot->Set_Lang();
+        // A link without interfaces: the window opens and searches nothing.
+        struct NoInterfaces final : EthernetLink {
+            QList<Interface> interfaces(Error &) override { return {}; }
+            Error open(const QString &) override { return {}; }
+            MacAddress localMac() const override { return {}; }
+            Error send(const QByteArray &) override { return {}; }
+            std::optional<QByteArray> receive(QDeadlineTimer) override { return std::nullopt; }
+        };
+        search()->setLink(std::make_unique<NoInterfaces>());
+        search()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(search()));
+
+        QHeaderView *header = table()->horizontalHeader();
+        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const QStringList full = m_globals.str(829).split('|');
+        auto checkHeadings = [&](QStringList &cut) {
+            for (int c = 0; c < DeviceTable::ColumnCount; ++c) {
+                const QTableWidgetItem *item = table()->horizontalHeaderItem(c);
+                const QByteArray where = QByteArray::number(c) + ": " + item->text().toUtf8();
+                QVERIFY2(header->fontMetrics().horizontalAdvance(item->text()) + margins <= header->sectionSize(c),
+                         where.constData());
+                if (item->text() == full.at(c)) {
+                    QVERIFY2(item->toolTip().isEmpty(), where.constData());
+                    continue;
+                }
+                cut << item->text();
+                QVERIFY2(item->text().endsWith(QChar(0x2026)), where.constData());
+                QCOMPARE(item->toolTip(), full.at(c));
+            }
+        };
+        QStringList cut;
+        checkHeadings(cut);
+        if (headings.isEmpty()) {
+            QCOMPARE(cut, QStringList());
+            for (const QAbstractButton *b : search()->findChildren<QAbstractButton *>())
+                QVERIFY2(!b->text().contains(QChar(0x2026)), qPrintable(b->objectName() + ": " + b->text()));
+            for (const QLabel *l : search()->findChildren<QLabel *>())
+                QVERIFY2(!l->text().contains(QChar(0x2026)), qPrintable(l->objectName() + ": " + l->text()));
+        } else {
+            QVERIFY(!cut.isEmpty());
+        }
+        // A column the user narrows cuts its heading too, and one widened again shows it whole.
+        header->resizeSection(DeviceTable::VendorColumn, 30);
+        QStringList cutAfterResize;
+        checkHeadings(cutAfterResize);
+        QVERIFY(cutAfterResize.contains(table()->horizontalHeaderItem(DeviceTable::VendorColumn)->text()));
+        header->resizeSection(DeviceTable::VendorColumn, 300);
+        QCOMPARE(table()->horizontalHeaderItem(DeviceTable::VendorColumn)->text(), full.at(DeviceTable::VendorColumn));
     }
 
     void nobodyAnswers()
