@@ -67,6 +67,9 @@ def own_texts():
         850: "The firmware image \"%1\" is missing: the update needs it.",
         851: "The device cannot be checked: %1",
         852: "The update program \"%1\" cannot be started: %2",
+        # DALI Access rule tables: a list cell left with a text that no entry of its list begins with.
+        # %1 is the page, %2 the row, %3 the column heading and %4 the typed text.
+        2567: "%1 row %2, %3: no entry of the list begins with \"%4\". The cell keeps its previous value.",
         # GSDML save: the question before writing a file that declares no input data.
         1012: "The PROFINET input data length of this configuration is 0 bytes (no DALI device selected and no "
               "input-device rule): engineering tools refuse such a GSDML file. Write it anyway?",

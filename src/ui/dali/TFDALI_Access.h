@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QStringList>
+#include <optional>
 
 struct Dali2Rules;
 struct DaliDeviceSelection;
@@ -54,6 +56,13 @@ private:
     void FormShow();
     void PC_DALIChange();
 
+    // Leaving a cell (TFDALI_Access_Leave.cpp).
+    // A cell being edited counts as left: committed, or refused.
+    void commitOpenEditors();
+    // A list cell left with a text that no entry begins with: the cell is current again and the user told.
+    void noteRefusal(GridView *view, const QModelIndex &index, const QString &typed);
+    bool showRefusal();
+
     // Device page (TFDALI_Access_Devices.cpp).
     void buildDevicePage(QWidget *page);
     void buildHeaderMenus();
@@ -95,6 +104,12 @@ private:
     bool m_doCopy = false;
     bool m_doCopyFun = false;
     QString m_mapsFolder; // initial folder of SD_DALI_Maps, set at every opening
+    struct Refusal {
+        GridView *view;
+        QPersistentModelIndex index;
+        QString typed;
+    };
+    std::optional<Refusal> m_refusal;
 
     TitlePanel *P_Title;
     QLabel *L_NBI_Title;
