@@ -213,6 +213,7 @@ void TFDALI_Access::FormShow()
         ACG_DALI_Device->setFocus();
     Write_Byte_Used();
     PC_DALIChange();
+    m_openedTables = shownTables();
     m_refusal.reset();
 }
 

@@ -1,4 +1,5 @@
-// Leaving a cell: a list cell left with a text that is none of its entries.
+// Leaving a cell and leaving the window: a list cell left with a text that is none of its entries, and the
+// question before Cancel, Esc or the close box drop unsaved edits.
 #include "ui/dali/TFDALI_Access.h"
 
 #include "core/shell/Globals.h"
@@ -12,12 +13,35 @@
 namespace {
 // "%1 row %2, %3: no entry of the list begins with "%4". ..." (page, row, column heading, typed text).
 constexpr int RefusedEntryText = 2567;
+// "Do you want to exit without saving changes?", the communication settings' own question.
+constexpr int LeaveWithoutSaving = 424;
+}
+
+std::array<TableRows, 3> TFDALI_Access::shownTables() const
+{
+    return {m_deviceModel->table(), m_setAccessModel->table(), m_functionsModel->table()};
+}
+
+bool TFDALI_Access::hasUnsavedChanges() const
+{
+    return shownTables() != m_openedTables;
 }
 
 void TFDALI_Access::commitOpenEditors()
 {
     for (GridView *view : {ACG_DALI_Device, ASG, ACG})
         view->commitOpenEditor();
+}
+
+void TFDALI_Access::reject()
+{
+    commitOpenEditors();
+    // Nothing is written either way; the question only keeps unsaved edits from being lost by one key.
+    if (hasUnsavedChanges()
+        && m_prompts.confirmYesNo(this, m_globals.str(LeaveWithoutSaving)) != Prompts::Answer::Yes)
+        return;
+    m_refusal.reset();
+    QDialog::reject();
 }
 
 void TFDALI_Access::noteRefusal(GridView *view, const QModelIndex &index, const QString &typed)

@@ -294,7 +294,9 @@ void TestDaliAccessRules::copyAndPasteRows()
     // Reopening forgets the Set Access copy but keeps the Functions one; the copied row survives.
     acg->setCurrentIndex(d.at(acg, 2, 1));
     d.click(&w, "Btn_CopyRow");
+    d.prompts.answers << Prompts::Answer::Yes; // leave without saving the pasted rows
     d.click(&w, "Btn_Cancel");
+    QVERIFY(!w.isVisible());
     w.show();
     acg->setCurrentIndex(d.at(acg, 6, 1));
     const int errorsBefore = int(d.prompts.errors().size());
