@@ -490,7 +490,7 @@ void TestDaliAccessRules::writeFailuresKeepTheWindowOpen()
 
 void TestDaliAccessRules::numbersAreSavedAsTheImageReadsThem()
 {
-    // The check lets " 5" through; the saved rule holds the bare number, which is what the image reads.
+    // The check lets " 5" through, and the image reads it as 5; the saved rule holds the bare number.
     DaliWindowDriver d;
     TFDALI_Access w(d.g, d.prompts);
     w.show();
