@@ -23,6 +23,15 @@ QByteArray rulesFile()
              R"(NumBytes="" Mnemonic=""/></DALI2_SetAccess_Rules></DALI2_Access>)";
 }
 
+// Shows the window on a page and gives that page's table.
+GridView *showPage(DaliWindowDriver &d, TFDALI_Access &w, int page)
+{
+    w.show();
+    d.page(&w, page);
+    static const char *const tables[] = {"ACG_DALI_Device", "ASG", "ACG"};
+    return d.find<GridView>(&w, tables[page]);
+}
+
 using Cells = QList<std::pair<int, QString>>;
 }
 Q_DECLARE_METATYPE(Cells)
@@ -34,6 +43,8 @@ private slots:
     void typedKeysFillTheCells();
     void noEntryBeginsWithTheText();
     void returnCommitsAndNeverDropsTheList();
+    void enterMovesOnWhenTheOptionSaysSo();
+    void aClickElsewhereCommits();
     void aListShowsAtMostSixteenRows();
     void typingIntoADroppedList();
     void keysTakeAnEntryOfTheDroppedList();
@@ -87,9 +98,7 @@ void TestDaliAccessTyping::typedKeysFillTheCells()
     DaliWindowDriver d;
     QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, rulesFile()));
     TFDALI_Access w(d.g, d.prompts);
-    w.show();
-    d.page(&w, page);
-    auto *view = d.find<GridView>(&w, page == TFDALI_Access::SetAccessPage ? "ASG" : "ACG");
+    auto *view = showPage(d, w, page);
     d.goTo(view, row, column);
     d.keys(keys);
     GridModel *model = page == TFDALI_Access::SetAccessPage ? w.setAccessModel() : w.functionsModel();
@@ -103,9 +112,7 @@ void TestDaliAccessTyping::noEntryBeginsWithTheText()
     DaliWindowDriver d;
     QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, rulesFile()));
     TFDALI_Access w(d.g, d.prompts);
-    w.show();
-    d.page(&w, TFDALI_Access::SetAccessPage);
-    auto *asg = d.find<GridView>(&w, "ASG");
+    auto *asg = showPage(d, w, TFDALI_Access::SetAccessPage);
     d.goTo(asg, 1, SaType);
     d.keys("Lmp\t");
     QCOMPARE(w.setAccessModel()->text(1, SaType), QStringLiteral("Dimmer"));
@@ -156,13 +163,44 @@ void TestDaliAccessTyping::returnCommitsAndNeverDropsTheList()
                 .contains("<DALI_ID_DEVICE_2_RECALL_LEVEL>Recall Old Value Level for Switch<"));
 }
 
+void TestDaliAccessTyping::enterMovesOnWhenTheOptionSaysSo()
+{
+    DaliWindowDriver d;
+    d.g.enterJumpsToNextField = true;
+    TFDALI_Access w(d.g, d.prompts);
+    auto *asg = showPage(d, w, TFDALI_Access::SetAccessPage);
+    d.goTo(asg, 1, SaDevSen);
+    d.keys("sen\r");
+    QCOMPARE(w.setAccessModel()->text(1, SaDevSen), QStringLiteral("Sensor"));
+    QCOMPARE(asg->currentIndex(), d.at(asg, 1, SaType));
+    d.keys("occ\r5\r");
+    QCOMPARE(w.setAccessModel()->text(1, SaType), QStringLiteral("Occupancy Sensor"));
+    QCOMPARE(w.setAccessModel()->text(1, SaCh), QStringLiteral("5"));
+    QCOMPARE(asg->currentIndex(), d.at(asg, 1, SaInstance));
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestDaliAccessTyping::aClickElsewhereCommits()
+{
+    DaliWindowDriver d;
+    QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, rulesFile()));
+    TFDALI_Access w(d.g, d.prompts);
+    auto *asg = showPage(d, w, TFDALI_Access::SetAccessPage);
+    d.goTo(asg, 1, SaType);
+    d.keys("conv");
+    QVERIFY(d.openedEditor(asg));
+    QTest::mouseClick(asg->viewport(), Qt::LeftButton, {}, asg->visualRect(d.at(asg, 4, SaCh)).center());
+    QCoreApplication::processEvents();
+    QVERIFY(!d.openedEditor(asg));
+    QCOMPARE(w.setAccessModel()->text(1, SaType), QStringLiteral("Converter"));
+    QCOMPARE(d.prompts.texts(), QStringList());
+}
+
 void TestDaliAccessTyping::aListShowsAtMostSixteenRows()
 {
     DaliWindowDriver d;
     TFDALI_Access w(d.g, d.prompts);
-    w.show();
-    d.page(&w, TFDALI_Access::FunctionsPage);
-    auto *acg = d.find<GridView>(&w, "ACG");
+    auto *acg = showPage(d, w, TFDALI_Access::FunctionsPage);
     d.goTo(acg, 1, FnChannel);
     d.keys("\r\x1f"); // open the cell, then Alt+Down
     auto *combo = qobject_cast<QComboBox *>(d.openedEditor(acg));
@@ -183,9 +221,7 @@ void TestDaliAccessTyping::typingIntoADroppedList()
     // A click drops the list; the letters typed then still go into the cell's search, and Tab takes it.
     DaliWindowDriver d;
     TFDALI_Access w(d.g, d.prompts);
-    w.show();
-    d.page(&w, TFDALI_Access::FunctionsPage);
-    auto *acg = d.find<GridView>(&w, "ACG");
+    auto *acg = showPage(d, w, TFDALI_Access::FunctionsPage);
     d.goTo(acg, 1, FnChannel);
     const QPoint cell = acg->visualRect(d.at(acg, 1, FnChannel)).center();
     QTest::mouseClick(acg->viewport(), Qt::LeftButton, {}, cell);
@@ -202,9 +238,7 @@ void TestDaliAccessTyping::keysTakeAnEntryOfTheDroppedList()
     // Return and Tab in a dropped-down list take the highlighted entry, as a pick: an event's condition follows.
     DaliWindowDriver d;
     TFDALI_Access w(d.g, d.prompts);
-    w.show();
-    d.page(&w, TFDALI_Access::FunctionsPage);
-    auto *acg = d.find<GridView>(&w, "ACG");
+    auto *acg = showPage(d, w, TFDALI_Access::FunctionsPage);
     const auto highlightAfterDown = [&](int presses) {
         d.keys("\r\x1f");
         auto *combo = qobject_cast<QComboBox *>(d.openedEditor(acg));
