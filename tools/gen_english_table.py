@@ -82,6 +82,9 @@ def own_texts():
         1013: "The PROFINET input data of this configuration, shown as Number Byte Out in the communication "
               "settings, is %1 bytes, more than the %2 bytes a PROFINET device can send in one connection: "
               "engineering tools refuse such a GSDML file. Write it anyway?",
+        # DALI Access rule tables: a list cell left with a text that no entry of its list begins with.
+        # %1 is the page, %2 the row, %3 the column heading and %4 the typed text.
+        2567: "%1 row %2, %3: no entry of the list begins with \"%4\". The cell keeps its previous value.",
     }
 
 

@@ -72,13 +72,21 @@ Result<RawValues> readRaw(const QString &path)
     return raw;
 }
 
+QString shownNumber(const QString &stored)
+{
+    return TextRules::parseIntegerAfterBlanks(stored) ? TextRules::withoutLeadingBlanks(stored) : stored;
+}
+
 ParGenFields dialogValues(const RawValues &raw)
 {
     ParGenFields f;
+    // A number field shows a number with blanks before it without them, so that what it shows is what
+    // its value rule judges and what OK saves; the image builder reads that saved text as the same number.
+    const auto number = [&raw](Key key, const QString &fallback) { return shownNumber(text(raw, key, fallback)); };
     for (int i = 0; i < 4; ++i) {
-        f.ip[size_t(i)] = text(raw, Key(int(Key::PROFINET_IP1) + i), f.ip[size_t(i)]);
-        f.subnetMask[size_t(i)] = text(raw, Key(int(Key::PROFINET_SM1) + i), f.subnetMask[size_t(i)]);
-        f.gateway[size_t(i)] = text(raw, Key(int(Key::PROFINET_GAT1) + i), f.gateway[size_t(i)]);
+        f.ip[size_t(i)] = number(Key(int(Key::PROFINET_IP1) + i), f.ip[size_t(i)]);
+        f.subnetMask[size_t(i)] = number(Key(int(Key::PROFINET_SM1) + i), f.subnetMask[size_t(i)]);
+        f.gateway[size_t(i)] = number(Key(int(Key::PROFINET_GAT1) + i), f.gateway[size_t(i)]);
     }
     f.gatewayInUse = isOne(raw, Key::PROFINET_EN_GAT);
     // The port field always shows the one port PROFINET uses, whatever was stored.
@@ -86,7 +94,7 @@ ParGenFields dialogValues(const RawValues &raw)
     f.nameOfStation = text(raw, Key::PROFINET_NAME_STA, f.nameOfStation);
     f.nbIn = text(raw, Key::PROFINET_NB_IN, f.nbIn);
     f.nbOut = text(raw, Key::PROFINET_NB_OUT, f.nbOut);
-    f.daliConsolePort = text(raw, Key::DALI_CONSOLE_PORT, f.daliConsolePort);
+    f.daliConsolePort = number(Key::DALI_CONSOLE_PORT, f.daliConsolePort);
     f.daliDisableScan = isOne(raw, Key::DALI_DISABLE_SCAN);
     f.daliEnableDali2 = isOne(raw, Key::DALI_ENABLE_DALI_2);
     return f;

@@ -108,6 +108,9 @@ Result<ParGenGsdmlValues> readForGsdml(const QString &path);
 
 // The same interpretations over content already read.
 ParGenFields dialogValues(const RawValues &raw);
+// The text a number field shows for a stored text: a number with blanks before it, without them
+// (" 5000" shows 5000); any other text unchanged.
+QString shownNumber(const QString &stored);
 ParGenBuildValues buildValues(const RawValues &raw);
 ParGenGsdmlValues gsdmlValues(const RawValues &raw);
 

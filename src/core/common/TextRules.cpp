@@ -38,6 +38,19 @@ std::optional<qint64> parseInteger(const QString &text)
     return negative ? qint64(0 - value) : qint64(value);
 }
 
+QString withoutLeadingBlanks(const QString &text)
+{
+    qsizetype begin = 0;
+    while (begin < text.size() && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    return text.mid(begin);
+}
+
+std::optional<qint64> parseIntegerAfterBlanks(const QString &text)
+{
+    return parseInteger(withoutLeadingBlanks(text));
+}
+
 std::optional<quint32> lowBits32(const QString &text)
 {
     const auto v = parseInteger(text);

@@ -11,6 +11,11 @@ QString trim(const QString &text);
 // An optional sign and ASCII digits, nothing else. Values beyond 64 bits are not numeric.
 std::optional<qint64> parseInteger(const QString &text);
 
+// Removes U+0000..U+0020 at the start only.
+QString withoutLeadingBlanks(const QString &text);
+// As parseInteger, after blanks at the start: " 5" is 5, "5 " is not numeric.
+std::optional<qint64> parseIntegerAfterBlanks(const QString &text);
+
 // The low-order bits of an integer text for a narrow field; nullopt when not numeric.
 std::optional<quint32> lowBits32(const QString &text);
 

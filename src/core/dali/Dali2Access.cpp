@@ -43,11 +43,23 @@ const std::vector<Element> &rows(const Element *section)
     return section ? section->children() : none;
 }
 
+// The numbers of the rules are read as the DALI Access window's check reads them: blanks before the
+// digits are allowed, so that a rule the check passed with " 5" is not built as 0.
+std::optional<qint64> number(const QString &text)
+{
+    return TextRules::parseIntegerAfterBlanks(text);
+}
+
 template <class T>
 T integer(const QString &text)
 {
-    const auto v = TextRules::parseInteger(text);
+    const auto v = number(text);
     return v ? T(quint64(*v)) : T(0);
+}
+
+quint32 lowBits32(const QString &text)
+{
+    return TextRules::lowBits32(TextRules::withoutLeadingBlanks(text)).value_or(0);
 }
 
 QString shown(const QString &path)
@@ -174,9 +186,9 @@ Result<Dali2ImageRules> readForImage(const QString &path)
         c.command = integer<quint8>(attr(e, "Command"));
         if (const auto ev = optionalAttr(e, "Event"))
             c.event = Button_Event_Code(*ev);
-        c.timeSend = TextRules::lowBits32(attr(e, "TimeSend")).value_or(0);
-        c.timeOut = TextRules::lowBits32(attr(e, "TimeOut")).value_or(0);
-        if (const auto pos = TextRules::parseInteger(attr(e, "Position")); pos && *pos >= 0) {
+        c.timeSend = lowBits32(attr(e, "TimeSend"));
+        c.timeOut = lowBits32(attr(e, "TimeOut"));
+        if (const auto pos = number(attr(e, "Position")); pos && *pos >= 0) {
             c.position = quint16(quint64(*pos));
             c.positionCounts = true;
         }
@@ -187,7 +199,7 @@ Result<Dali2ImageRules> readForImage(const QString &path)
                     QStringLiteral("Set Access rule %1 of \"%2\" is for a sensor but has no NumBytes value.")
                         .arg(row)
                         .arg(shown(path)));
-            c.twoBytes = TextRules::parseInteger(*numBytes) == 2;
+            c.twoBytes = number(*numBytes) == 2;
         }
         // "3 - Dimmer chain" names function rule 3; a bare "3" reads the same.
         const QString function = attr(e, "Function");
@@ -227,7 +239,7 @@ Result<int> readRuleBytes(const QString &path)
             continue;
         // The position as the image's rule record keeps it (its low 16 bits), so that the size declared
         // to the controller is the size the gateway sends.
-        const qint64 position = TextRules::parseInteger(attr(e, "Position")).value_or(-2);
+        const qint64 position = number(attr(e, "Position")).value_or(-2);
         if (position >= 0)
             highest = std::max<qint64>(highest, qint64(quint16(quint64(position))) + 1);
     }

@@ -108,12 +108,13 @@ Dali2Rules dialogRules(const XmlTree::Document &doc);
 
 // The image builder's reading. No file: no rules. Fails when the file cannot be read, is not
 // well-formed, lacks DALI2_Access or DALI2_SetAccess_Rules, or holds an enabled sensor rule without
-// NumBytes. A missing DALI2_Functions_Rules gives no function rules.
+// NumBytes. A missing DALI2_Functions_Rules gives no function rules. Numbers may have blanks before
+// them, as the window's check allows (" 5" is 5), but nothing after them.
 Result<Dali2ImageRules> readForImage(const QString &path);
 
 // The input-device part of the output byte count: the largest Position + 1 over the rules whose Enable
 // is "Y" or missing, 0 when none has a position of 0 or more. A position counts by its low 16 bits, as
-// the image keeps it. No file: 0. Fails as readForImage does for an unreadable file or a missing root or
+// the image keeps it, and is read as the image builder reads it. No file: 0. Fails as readForImage does for an unreadable file or a missing root or
 // section.
 Result<int> readRuleBytes(const QString &path);
 

@@ -11,19 +11,13 @@ namespace {
 
 using TextRules::trim;
 
-// One reading of a leading blank for the check and for the cells saved after it, so that they agree.
-QString withoutLeadingBlanks(const QString &text)
-{
-    qsizetype start = 0;
-    while (start < text.size() && text.at(start).unicode() <= 0x20)
-        ++start;
-    return text.mid(start);
-}
+using TextRules::withoutLeadingBlanks;
 
-// A decimal integer with leading blanks allowed and nothing after the digits: " 5" passes, "5 " fails.
+// A decimal integer with leading blanks allowed and nothing after the digits: " 5" passes, "5 " fails, as
+// the image builder reads the rules' numbers.
 bool integerInRange(const QString &text, qint64 low, qint64 high)
 {
-    const auto v = TextRules::parseInteger(withoutLeadingBlanks(text));
+    const auto v = TextRules::parseIntegerAfterBlanks(text);
     return v && *v >= low && *v <= high;
 }
 

@@ -48,9 +48,9 @@ RuleFailure Controllo_dati(const Dali2Rules &tables, const QLocale &locale = QLo
 // is what Controllo_dati answers. Empty when the check passes.
 QList<RuleFailure> allFailures(const Dali2Rules &tables, const QLocale &locale = QLocale::system());
 
-// The tables with the leading blanks of every number cell removed: the check accepts " 5", the image
-// builder reads only the bare number, so the window saves what the device will read as the check passed
-// it. Function's number and every other cell stay as typed.
+// The tables with the leading blanks of every number cell the check reads removed: the check accepts " 5"
+// and the image builder reads it as 5, and the window saves the bare number, as other readers of the
+// file may expect. Function's number and every other cell stay as typed.
 Dali2Rules withoutLeadingBlanksOfNumbers(Dali2Rules tables);
 
 // A message text with each %d replaced by the next number (by nothing once they run out).

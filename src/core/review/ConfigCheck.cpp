@@ -6,6 +6,7 @@
 #include "core/comm/StationName.h"
 #include "core/common/FileReader.h"
 #include "core/common/StringTable.h"
+#include "core/common/TextRules.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/Dali2RuleCheck.h"
 #include "core/dali/DaliAccess.h"
@@ -90,14 +91,48 @@ private:
         m_dali2 = ParGen::gsdmlValues(raw.value()).daliEnableDali2;
         // The window always shows the one port PROFINET uses; the file is judged as it stands.
         fields.port = raw->text(ParGen::Key::PROFINET_PORT).value_or(fields.port);
-        for (int number : ParGenRules::failures(fields))
+        const QList<int> failures = ParGenRules::failures(fields);
+        for (int number : failures)
             add(Kind::ValueRule, file, m_strings.at(number), number);
+        checkBlanksBeforeNumbers(raw.value(), failures);
         if (const StationName::Fault fault = StationName::check(fields.nameOfStation);
             fault != StationName::Fault::None)
             add(Kind::NameOfStation, file,
                 m_strings.at(StationName::WarningIntro) + QLatin1Char(' ') + StationName::faultText(fault, m_strings),
                 StationName::WarningIntro);
         return true;
+    }
+
+    // The window shows a number with blanks before it as that number and saves it so; the image builder
+    // reads no blanks and takes its fallback until then. Reported where the two numbers differ, for the
+    // fields whose value rule passes (a failing one is reported by its rule).
+    void checkBlanksBeforeNumbers(const ParGen::RawValues &raw, const QList<int> &failures)
+    {
+        using ParGen::Key;
+        const ParGenBuildValues built = ParGen::buildValues(raw);
+        const auto check = [&](Key key, int rule, qint64 image, quint64 mask) {
+            const std::optional<QString> &stored = raw.text(key);
+            if (!stored || stored->isEmpty() || stored->at(0).unicode() > 0x20 || failures.contains(rule))
+                return;
+            const std::optional<qint64> shown = TextRules::parseIntegerAfterBlanks(*stored);
+            if (!shown || (quint64(*shown) & mask) == quint64(image))
+                return;
+            add(Kind::BlanksBeforeNumber, ParGen::FileName,
+                QStringLiteral("%1 holds \"%2\", a number with blanks before it: the communication settings window "
+                               "shows %3, but the image is built with %4 until the window saves the file")
+                    .arg(ParGen::keyName(key), *stored)
+                    .arg(*shown)
+                    .arg(image));
+        };
+        for (int i = 0; i < 4; ++i) {
+            check(Key(int(Key::PROFINET_IP1) + i), 540 + i, built.ip[size_t(i)], 0xFF);
+            check(Key(int(Key::PROFINET_SM1) + i), 544 + i, built.subnetMask[size_t(i)], 0xFF);
+        }
+        // Octets of a gateway the image does not use (all 255 there) are not read.
+        if (built.gatewayInUse)
+            for (int i = 0; i < 4; ++i)
+                check(Key(int(Key::PROFINET_GAT1) + i), 548 + i, built.gateway[size_t(i)], 0xFF);
+        check(Key::DALI_CONSOLE_PORT, 466, built.daliConsolePort, 0xFFFF);
     }
 
     // Rows past the table's room, and rows below the first empty one, are shown or taken by one reader
@@ -217,6 +252,7 @@ QString kindName(Kind kind)
     case Kind::DroppedRow: return QStringLiteral("dropped-row");
     case Kind::PastCapacity: return QStringLiteral("past-capacity");
     case Kind::Image: return QStringLiteral("image");
+    case Kind::BlanksBeforeNumber: return QStringLiteral("blanks-before-number");
     }
     return QString();
 }

@@ -9,7 +9,8 @@ class StringTable;
 // the communication settings and the DALI-2 rule check with the windows' own messages (every failing
 // row, not only the first), files missing or not readable, a name of station PROFINET does not accept,
 // a GSDML file without input data or with more than PROFINET carries, rows the windows would drop
-// without a word, and an image that cannot be built.
+// without a word, an image that cannot be built, and numbers that the windows show as one number and the
+// image is built with as another.
 namespace ConfigCheck {
 
 enum class Kind {
@@ -24,6 +25,7 @@ enum class Kind {
     DroppedRow,     // a rule row the DALI Access window would not keep
     PastCapacity,   // rule rows beyond the room of the window's tables
     Image,          // the image builder would refuse the configuration
+    BlanksBeforeNumber, // a number the window shows and the image builder does not read as that number
 };
 
 struct Problem {

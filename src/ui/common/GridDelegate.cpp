@@ -1,7 +1,7 @@
 #include "ui/common/GridDelegate.h"
+#include "ui/common/ListCellEditor.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -10,6 +10,9 @@
 #include <QTimer>
 
 namespace {
+// Set on a list editor once it holds the cell's text.
+constexpr const char *OpenedProperty = "tessoraOpened";
+
 CellEditor editorOf(const QModelIndex &index)
 {
     const auto *model = qobject_cast<const GridModel *>(index.model());
@@ -29,28 +32,19 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     if (kind != CellEditor::List && kind != CellEditor::EditableList) {
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
+        m_openEditor = edit;
         return edit;
     }
-    auto *combo = new QComboBox(parent);
+    auto *combo = new ListCellEditor(kind == CellEditor::EditableList ? ListCellEditor::Kind::Editable
+                                                                      : ListCellEditor::Kind::Fixed,
+                                     itemsFor ? itemsFor(index) : QStringList(), parent);
     combo->setFrame(false);
-    combo->addItems(itemsFor ? itemsFor(index) : QStringList());
-    combo->setMaxVisibleItems(16);
-    if (kind == CellEditor::EditableList) {
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        // Any text may be typed: no completion that would turn "Mo" into an event name.
-        combo->setCompleter(nullptr);
-    }
     auto *self = const_cast<GridDelegate *>(this);
-    const QPersistentModelIndex at(index);
-    connect(combo, &QComboBox::activated, self, [self, combo, at, kind](int entry) {
-        if (entry < 0 || !at.isValid())
-            return;
+    connect(combo, &ListCellEditor::entryClicked, self, [self, combo] {
         emit self->commitData(combo);
-        if (kind == CellEditor::List)
-            emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
-        emit self->entryChosen(at, combo->itemText(entry));
+        emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
     });
+    m_openEditor = combo;
     // A list opens at once, as a drop-down cell does on its first click.
     if (kind == CellEditor::List && m_openListAtOnce)
         QTimer::singleShot(0, combo, [combo] {
@@ -61,14 +55,22 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
     return combo;
 }
 
+void GridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
+{
+    if (m_openEditor == editor)
+        m_openEditor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
 void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
     const QString text = index.data(Qt::EditRole).toString();
-    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        // The list opens on the cell's entry; an editable list shows any other text as typed.
-        combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        if (combo->isEditable())
-            combo->setEditText(text);
+    if (auto *list = qobject_cast<ListCellEditor *>(editor)) {
+        // Only when the editor opens: later changes of the model must not undo what is being typed.
+        if (!list->property(OpenedProperty).toBool()) {
+            list->setProperty(OpenedProperty, true);
+            list->setCellText(text);
+        }
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor))
@@ -77,12 +79,18 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        if (combo->isEditable())
-            model->setData(index, combo->currentText(), Qt::EditRole);
-        // A list cell whose text is none of its entries keeps it until the user picks one.
-        else if (combo->currentIndex() >= 0)
-            model->setData(index, combo->currentText(), Qt::EditRole);
+    if (auto *list = qobject_cast<ListCellEditor *>(editor)) {
+        // A cell passed through keeps its text, even one that is not an entry (loaded from a file).
+        if (!list->changed())
+            return;
+        const std::optional<QString> text = list->cellText();
+        if (!text) {
+            emit entryRefused(index, list->currentText());
+            return;
+        }
+        model->setData(index, *text, Qt::EditRole);
+        if (list->picked())
+            emit entryChosen(index, *text);
         return;
     }
     if (auto *edit = qobject_cast<QLineEdit *>(editor))
@@ -159,10 +167,14 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
     auto *editor = qobject_cast<QWidget *>(object);
     if (editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && enterMovesOn && enterMovesOn()) {
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        const bool movesOn = enter && enterMovesOn && enterMovesOn();
+        // Return commits a list cell at once; it never drops the list down.
+        if (movesOn || (enter && qobject_cast<ListCellEditor *>(editor))) {
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
-            emit enterPressed();
+            if (movesOn)
+                emit enterPressed();
             return true;
         }
     }

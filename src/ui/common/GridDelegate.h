@@ -1,12 +1,15 @@
 #pragma once
 #include "ui/common/GridModel.h"
 
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
 
 // The editors of a GridModel's cells, picked when a cell is about to be edited: a line edit, a drop-down
-// list that accepts only its entries, or an editable drop-down. Check boxes are painted centred and
-// toggled by a click or the space bar.
+// list that accepts only its entries, or an editable drop-down (ListCellEditor). A list cell commits on
+// Tab, Return, leaving the cell or a click on an entry; a text that no entry of a fixed list begins with
+// leaves the cell as it was (entryRefused). Check boxes are painted centred and toggled by a click or
+// the space bar.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -21,7 +24,11 @@ public:
     // Alt+Down (reached by Tab or a key, so that the keys that follow are not taken by the list).
     void setOpenListAtOnce(bool atOnce) { m_openListAtOnce = atOnce; }
 
+    // The editor that is open now, if any.
+    QWidget *openEditor() const { return m_openEditor; }
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override;
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -31,6 +38,8 @@ signals:
     void entryChosen(const QModelIndex &index, const QString &text) const;
     // Enter closed an editor and the table is to move to the next cell.
     void enterPressed() const;
+    // A fixed list's cell was left with a text that none of its entries begins with; the cell kept its text.
+    void entryRefused(const QModelIndex &index, const QString &typed) const;
 
 protected:
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
@@ -41,4 +50,5 @@ private:
     static QRect checkRect(const QStyleOptionViewItem &option);
 
     bool m_openListAtOnce = true;
+    mutable QPointer<QWidget> m_openEditor;
 };

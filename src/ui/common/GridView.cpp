@@ -107,9 +107,13 @@ void GridView::keyPressEvent(QKeyEvent *event)
         return;
     }
     // Enter belongs to the table: it opens the cell's editor and never reaches the window's OK button.
+    // A list cell opens closed, as by any other key.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (state() != QAbstractItemView::EditingState && (currentIndex().flags() & Qt::ItemIsEditable))
+        if (state() != QAbstractItemView::EditingState && (currentIndex().flags() & Qt::ItemIsEditable)) {
+            m_movingByKey = true;
             edit(currentIndex());
+            m_movingByKey = false;
+        }
         event->accept();
         return;
     }
@@ -130,4 +134,12 @@ void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint h
     m_movingByKey = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
     QTableView::closeEditor(editor, hint);
     m_movingByKey = false;
+}
+
+void GridView::commitOpenEditor()
+{
+    if (QWidget *editor = m_delegate->openEditor()) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
 }

@@ -31,6 +31,9 @@ public:
     // The table row (from 1) of the current cell, 0 when there is none.
     int currentTableRow() const;
 
+    // Commits and closes the cell that is being edited, if any, as leaving it would.
+    void commitOpenEditor();
+
 signals:
     // A right click on the heading of a column.
     void headerMenuRequested(int column, const QPoint &globalPos);

@@ -3,6 +3,7 @@
 #include "ui/dali/TFDALI_AccessColumns.h"
 
 #include "core/shell/Globals.h"
+#include "ui/common/GridDelegate.h"
 #include "ui/common/GridModel.h"
 #include "ui/common/GridView.h"
 #include "ui/common/PlainText.h"
@@ -101,6 +102,9 @@ void TFDALI_Access::buildWindow()
     buildRulePages();
     buildButtonPanel();
     buildHeaderMenus();
+    for (GridView *view : {ACG_DALI_Device, ASG, ACG})
+        connect(view->gridDelegate(), &GridDelegate::entryRefused, this,
+                [this, view](const QModelIndex &index, const QString &typed) { noteRefusal(view, index, typed); });
 }
 
 void TFDALI_Access::buildButtonPanel()
@@ -209,6 +213,8 @@ void TFDALI_Access::FormShow()
         ACG_DALI_Device->setFocus();
     Write_Byte_Used();
     PC_DALIChange();
+    m_openedTables = shownTables();
+    m_refusal.reset();
 }
 
 void TFDALI_Access::PC_DALIChange()

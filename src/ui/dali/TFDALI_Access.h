@@ -1,6 +1,11 @@
 #pragma once
+#include "core/common/TableRows.h"
+
 #include <QDialog>
+#include <QPersistentModelIndex>
 #include <QStringList>
+#include <array>
+#include <optional>
 
 struct Dali2Rules;
 struct DaliDeviceSelection;
@@ -43,6 +48,9 @@ public:
     GridModel *functionsModel() const { return m_functionsModel; }
     const QStringList &SelFunct() const { return m_selFunct; }
 
+    // Cancel, Esc and the close box: after a change on any page the user is asked first.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -53,6 +61,16 @@ private:
     void Init_Form_Type();
     void FormShow();
     void PC_DALIChange();
+
+    // Leaving a cell and leaving the window (TFDALI_Access_Leave.cpp).
+    // The three tables as the window shows them, and whether they differ from what the opening showed.
+    std::array<TableRows, 3> shownTables() const;
+    bool hasUnsavedChanges() const;
+    // A cell being edited counts as left: committed, or refused.
+    void commitOpenEditors();
+    // A list cell left with a text that no entry begins with: the cell is current again and the user told.
+    void noteRefusal(GridView *view, const QModelIndex &index, const QString &typed);
+    bool showRefusal();
 
     // Device page (TFDALI_Access_Devices.cpp).
     void buildDevicePage(QWidget *page);
@@ -95,6 +113,13 @@ private:
     bool m_doCopy = false;
     bool m_doCopyFun = false;
     QString m_mapsFolder; // initial folder of SD_DALI_Maps, set at every opening
+    std::array<TableRows, 3> m_openedTables; // as the last opening filled them
+    struct Refusal {
+        GridView *view;
+        QPersistentModelIndex index;
+        QString typed;
+    };
+    std::optional<Refusal> m_refusal;
 
     TitlePanel *P_Title;
     QLabel *L_NBI_Title;

@@ -54,6 +54,10 @@ bool TFDALI_Access::Controllo_dati()
 
 void TFDALI_Access::Btn_OKClick()
 {
+    // A cell left with a text that is not an entry of its list is not saved as if nothing was typed.
+    commitOpenEditors();
+    if (showRefusal())
+        return;
     if (!Controllo_dati())
         return;
 

@@ -79,7 +79,7 @@ private slots:
 
         ParGenFields odd;
         odd.ip = {"10", "+1", "-1", "007"};
-        odd.subnetMask = {"300", "abc", " 5", ""};
+        odd.subnetMask = {"300", "abc", "5", ""}; // " 5": shown as the number it is, see below
         odd.gateway = {"9", "8", "7", "6"};
         odd.gatewayInUse = false; // only "1" ticks the box
         odd.port = "34964";       // whatever the file says
@@ -90,6 +90,21 @@ private slots:
         odd.daliDisableScan = true;
         odd.daliEnableDali2 = false;
         QTest::newRow("texts as stored") << oddValues() << odd;
+
+        // A number field shows a number with blanks before it as that number, which OK then accepts and
+        // saves as it is shown; other texts, and a blank after the digits, stay as stored.
+        ParGenFields blanks;
+        blanks.ip = {"10", "+1", " x", "  "};
+        blanks.gateway[0] = "7";
+        blanks.daliConsolePort = "5000";
+        blanks.nbIn = " 132";
+        blanks.nameOfStation = " name";
+        blanks.subnetMask[0] = "255 ";
+        QTest::newRow("numbers with blanks before them")
+            << parGen({{"PROFINET_IP1", " 10"},        {"PROFINET_IP2", "\t+1"},      {"PROFINET_IP3", " x"},
+                       {"PROFINET_IP4", "  "},         {"PROFINET_SM1", "255 "},      {"PROFINET_GAT1", "  7"},
+                       {"PROFINET_NAME_STA", " name"}, {"PROFINET_NB_IN", " 132"},    {"DALI_CONSOLE_PORT", " 5000"}})
+            << blanks;
 
         ParGenFields one;
         one.ip[1] = "10";

@@ -48,6 +48,30 @@ private slots:
         if (ok)
             QCOMPARE(*v, value);
     }
+
+    void parseIntegerAfterBlanks_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("plain") << "42" << true << qint64(42);
+        QTest::newRow("blanks and a tab first") << " \t 5" << true << qint64(5);
+        QTest::newRow("sign after the blanks") << "  -3" << true << qint64(-3);
+        QTest::newRow("blank after the digits") << "5 " << false << qint64(0);
+        QTest::newRow("blank after the sign") << "- 3" << false << qint64(0);
+        QTest::newRow("no-break space first") << QString::fromUtf16(u"\u00A05") << false << qint64(0);
+        QTest::newRow("blanks only") << "   " << false << qint64(0);
+    }
+    void parseIntegerAfterBlanks()
+    {
+        QFETCH(QString, in);
+        QFETCH(bool, ok);
+        QFETCH(qint64, value);
+        const auto v = TextRules::parseIntegerAfterBlanks(in);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(*v, value);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTextRules)

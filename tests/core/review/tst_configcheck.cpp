@@ -70,6 +70,7 @@ private slots:
     void everyProblemAtOnce();
     void fileProblems_data();
     void fileProblems();
+    void numbersWithBlanksBeforeThem();
     void textsComeFromTheStringTable();
     void inputDataPastTheLimit_data();
     void inputDataPastTheLimit();
@@ -213,6 +214,41 @@ void TestConfigCheck::fileProblems()
     QCOMPARE(seen(problems), expected);
     for (const Problem &p : problems)
         QVERIFY(!p.message.isEmpty());
+}
+
+void TestConfigCheck::numbersWithBlanksBeforeThem()
+{
+    // The windows show and accept them as the numbers they are; the image reads the rules' numbers so too,
+    // but not those of the communication settings, which it takes as not numbers: that is reported.
+    Config x = cleanConfig();
+    x.parGen.ip[0] = " 10";
+    x.parGen.subnetMask[1] = " 255"; // read as its fallback, the same number
+    x.parGen.gateway[0] = " 7";      // a gateway not in use is not read into the image
+    x.parGen.daliConsolePort = " 5000";
+    x.rules.setAccess[0].ChannelNumber = " 5";
+    x.rules.setAccess[0].Position = "  0";
+    x.rules.functions[0].Next_Function = " 0";
+    const QString folder = dir.filePath("blanks");
+    QVERIFY(write(folder, x));
+    const QList<Problem> problems = ConfigCheck::check(folder, strings, c);
+    const QList<Seen> twice{{Kind::BlanksBeforeNumber, P, 0, 0}, {Kind::BlanksBeforeNumber, P, 0, 0}};
+    QCOMPARE(seen(problems), twice);
+    QCOMPARE(problems.at(0).message,
+             QString("PROFINET_IP1 holds \" 10\", a number with blanks before it: the communication settings window "
+                     "shows 10, but the image is built with 192 until the window saves the file"));
+    QVERIFY2(problems.at(1).message.startsWith("DALI_CONSOLE_PORT holds \" 5000\""), qPrintable(problems.at(1).message));
+    QVERIFY2(problems.at(1).message.contains("built with 10001"), qPrintable(problems.at(1).message));
+    QCOMPARE(ConfigCheck::kindName(Kind::BlanksBeforeNumber), QString("blanks-before-number"));
+
+    // With the gateway in use its octets are read into the image as well.
+    x.parGen.gatewayInUse = true;
+    x.parGen.ip[0] = "10";
+    x.parGen.daliConsolePort = "5000";
+    QVERIFY(write(folder, x));
+    const QList<Problem> gateway = ConfigCheck::check(folder, strings, c);
+    const QList<Seen> once{{Kind::BlanksBeforeNumber, P, 0, 0}};
+    QCOMPARE(seen(gateway), once);
+    QVERIFY2(gateway.at(0).message.startsWith("PROFINET_GAT1"), qPrintable(gateway.at(0).message));
 }
 
 void TestConfigCheck::textsComeFromTheStringTable()

@@ -286,6 +286,23 @@ private slots:
         QVERIFY(prompts.shown.isEmpty());
     }
 
+    void numbersWithBlanksBeforeThemAreTakenAsShown()
+    {
+        // A hand-edited file: the window shows the number, OK accepts it and saves it as shown.
+        QVERIFY(writeFile(g.parGenPath, parGen("<PROFINET_IP1> 10</PROFINET_IP1>"
+                                               "<DALI_CONSOLE_PORT> 5000</DALI_CONSOLE_PORT>")));
+        open();
+        QCOMPARE(text("E_DALI_Console_Port"), QString("5000"));
+        QCOMPARE(text("E_PROFINET_IP1"), QString("10"));
+        QVERIFY(!dlg->Is_Change());
+        QTest::mouseClick(c<QPushButton>("Btn_OK"), Qt::LeftButton);
+        QCOMPARE(prompts.texts(), QStringList());
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        const QByteArray saved = readAll(g.parGenPath);
+        QVERIFY2(saved.contains("<DALI_CONSOLE_PORT>5000</DALI_CONSOLE_PORT>"), saved.constData());
+        QVERIFY(saved.contains("<PROFINET_IP1>10</PROFINET_IP1>"));
+    }
+
     void dali2RecountsAtOnce()
     {
         QVERIFY(writeFile(g.daliAccessPath, daliAccess({0, 5, 63})));

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -113,6 +114,46 @@ struct DaliWindowDriver {
         QTest::keyClick(combo, Qt::Key_Escape);
         QCoreApplication::processEvents();
         return items;
+    }
+
+    // Where a key goes now: the list that is dropped down, else the widget with the keyboard focus.
+    static QWidget *keyTarget()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup->focusWidget() ? popup->focusWidget() : popup;
+        return QApplication::focusWidget();
+    }
+
+    // Types as a user does, each key to where the keyboard is: \t is Tab, \r Return, \b Backspace,
+    // \x1b Esc, \x1f Alt+Down; every other character is typed as it is.
+    static void keys(const QString &script)
+    {
+        for (const QChar ch : script) {
+            QWidget *target = keyTarget();
+            QVERIFY2(target, "nothing has the keyboard focus");
+            switch (ch.unicode()) {
+            case '\t': QTest::keyClick(target, Qt::Key_Tab); break;
+            case '\r': QTest::keyClick(target, Qt::Key_Return); break;
+            case '\b': QTest::keyClick(target, Qt::Key_Backspace); break;
+            case 0x1b: QTest::keyClick(target, Qt::Key_Escape); break;
+            case 0x1f: QTest::keyClick(target, Qt::Key_Down, Qt::AltModifier); break;
+            default: QTest::keyClick(target, ch.toLatin1()); break;
+            }
+            QCoreApplication::processEvents();
+        }
+    }
+
+    // Makes a cell current without opening it, the window active and the table focused, as after a click.
+    static void goTo(GridView *view, int row, int column)
+    {
+        QWidget *window = view->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        const QModelIndex i = at(view, row, column);
+        view->scrollTo(i);
+        view->setFocus();
+        view->setCurrentIndex(i);
+        QVERIFY(!openedEditor(view));
     }
 
     // Picks an entry from a drop-down cell's list with the mouse.

@@ -294,7 +294,9 @@ void TestDaliAccessRules::copyAndPasteRows()
     // Reopening forgets the Set Access copy but keeps the Functions one; the copied row survives.
     acg->setCurrentIndex(d.at(acg, 2, 1));
     d.click(&w, "Btn_CopyRow");
+    d.prompts.answers << Prompts::Answer::Yes; // leave without saving the pasted rows
     d.click(&w, "Btn_Cancel");
+    QVERIFY(!w.isVisible());
     w.show();
     acg->setCurrentIndex(d.at(acg, 6, 1));
     const int errorsBefore = int(d.prompts.errors().size());
@@ -488,7 +490,7 @@ void TestDaliAccessRules::writeFailuresKeepTheWindowOpen()
 
 void TestDaliAccessRules::numbersAreSavedAsTheImageReadsThem()
 {
-    // The check lets " 5" through; the saved rule holds the bare number, which is what the image reads.
+    // The check lets " 5" through, and the image reads it as 5; the saved rule holds the bare number.
     DaliWindowDriver d;
     TFDALI_Access w(d.g, d.prompts);
     w.show();

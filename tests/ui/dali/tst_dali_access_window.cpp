@@ -10,6 +10,9 @@
 
 namespace {
 enum { DevLabel = 0, DevEnable = 1, DevAddress = 2, DevDimming = 3, DevMinMax = 4, DevRecall = 5 };
+// How the window is left without OK, and what was changed before.
+enum Way { Cancel, Esc, CloseBox };
+enum Change { Nothing, DeviceBox, SelectAll, SetAccessCell, FunctionsCell, InsertRow, TypedNotLeft };
 
 QByteArray deviceFile(const QList<std::pair<QString, QString>> &elements)
 {
@@ -241,6 +244,7 @@ void TestDaliAccessWindow::selectAllCancelReopen()
     for (int r = 1; r <= 64; ++r)
         QCOMPARE(w.deviceModel()->text(r, DevEnable), QStringLiteral("N"));
     d.click(&w, "Btn_SelectAll");
+    d.prompts.answers << Prompts::Answer::Yes;
     d.click(&w, "Btn_Cancel");
     QVERIFY(!w.isVisible());
     QCOMPARE(w.result(), int(QDialog::Rejected));
@@ -253,30 +257,93 @@ void TestDaliAccessWindow::selectAllCancelReopen()
 
 void TestDaliAccessWindow::cancelAndCloseBoxWriteNothing_data()
 {
-    QTest::addColumn<bool>("closeBox");
-    QTest::newRow("Cancel") << false;
-    QTest::newRow("close box") << true;
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("yes");
+    const std::pair<int, const char *> ways[] = {{Cancel, "Cancel"}, {Esc, "Esc"}, {CloseBox, "close box"}};
+    for (const auto &[way, name] : ways) {
+        QTest::addRow("%s, nothing changed", name) << way << int(Nothing) << false;
+        QTest::addRow("%s, a device ticked, No", name) << way << int(DeviceBox) << false;
+        QTest::addRow("%s, a device ticked, Yes", name) << way << int(DeviceBox) << true;
+        QTest::addRow("%s, Select All, No", name) << way << int(SelectAll) << false;
+        QTest::addRow("%s, a Set Access cell, No", name) << way << int(SetAccessCell) << false;
+        QTest::addRow("%s, a Set Access cell, Yes", name) << way << int(SetAccessCell) << true;
+        QTest::addRow("%s, a Functions cell, No", name) << way << int(FunctionsCell) << false;
+        QTest::addRow("%s, Insert Row, No", name) << way << int(InsertRow) << false;
+    }
+    // Typed into a cell that is still open: the click on Cancel or the close box leaves it first.
+    QTest::addRow("Cancel, typed into an open cell, No") << int(Cancel) << int(TypedNotLeft) << false;
+    QTest::addRow("close box, typed into an open cell, No") << int(CloseBox) << int(TypedNotLeft) << false;
 }
 
 void TestDaliAccessWindow::cancelAndCloseBoxWriteNothing()
 {
-    QFETCH(bool, closeBox);
+    QFETCH(int, way);
+    QFETCH(int, change);
+    QFETCH(bool, yes);
     DaliWindowDriver d;
+    QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, R"(<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>)"
+                                                        R"(<row Enable="N" DeviceSensor="Device" Mnemonic="saved"/>)"
+                                                        R"(</DALI2_SetAccess_Rules></DALI2_Access>)"));
     TFDALI_Access w(d.g, d.prompts);
     w.show();
-    d.click(&w, "Btn_SelectAll");
-    d.page(&w, TFDALI_Access::SetAccessPage);
-    d.type(d.find<GridView>(&w, "ASG"), 1, 12, QStringLiteral("edited"));
-    QCOMPARE(w.setAccessModel()->text(1, 12), QStringLiteral("edited"));
-    if (closeBox)
-        w.close();
-    else
-        d.click(&w, "Btn_Cancel");
-    QVERIFY(!w.isVisible());
-    QCOMPARE(w.result(), int(QDialog::Rejected));
-    QVERIFY(!QFileInfo::exists(d.g.daliAccessPath));
-    QVERIFY(!QFileInfo::exists(d.g.dali2AccessPath));
-    QCOMPARE(QDir(d.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    auto *asg = d.find<GridView>(&w, "ASG");
+    switch (change) {
+    case DeviceBox: d.toggle(d.find<GridView>(&w, "ACG_DALI_Device"), 5, DevEnable); break;
+    case SelectAll: d.click(&w, "Btn_SelectAll"); break;
+    case SetAccessCell:
+        d.page(&w, TFDALI_Access::SetAccessPage);
+        d.type(asg, 1, 12, QStringLiteral("edited"));
+        break;
+    case FunctionsCell:
+        d.page(&w, TFDALI_Access::FunctionsPage);
+        d.type(d.find<GridView>(&w, "ACG"), 1, 7, QStringLiteral("edited"));
+        break;
+    case InsertRow:
+        d.page(&w, TFDALI_Access::SetAccessPage);
+        asg->setCurrentIndex(d.at(asg, 1, 12));
+        d.click(&w, "Btn_InsRow");
+        QCOMPARE(w.setAccessModel()->text(2, 12), QStringLiteral("saved"));
+        break;
+    case TypedNotLeft: {
+        d.page(&w, TFDALI_Access::SetAccessPage);
+        auto *edit = qobject_cast<QLineEdit *>(d.openEditor(asg, 1, 12));
+        QVERIFY(edit);
+        QTest::keyClicks(edit, "typed");
+        break;
+    }
+    default: break;
+    }
+    const QByteArray devicesBefore = TestSupport::readAll(d.g.daliAccessPath);
+    const QByteArray rulesBefore = TestSupport::readAll(d.g.dali2AccessPath);
+    const TableRows shown = w.setAccessModel()->table();
+    d.prompts.shown.clear();
+    d.prompts.answers << (yes ? Prompts::Answer::Yes : Prompts::Answer::No);
+    switch (way) {
+    case Cancel: d.click(&w, "Btn_Cancel"); break;
+    case Esc: QTest::keyClick(&w, Qt::Key_Escape); break;
+    default: w.close(); break;
+    }
+    QCoreApplication::processEvents();
+    if (change == Nothing) {
+        QCOMPARE(d.prompts.shown.size(), 0);
+    } else {
+        QCOMPARE(d.prompts.texts(), QStringList{"Do you want to exit without saving changes?"});
+        QCOMPARE(d.prompts.shown.first().kind, QStringLiteral("confirm"));
+    }
+    const bool closes = change == Nothing || yes;
+    QCOMPARE(w.isVisible(), !closes);
+    if (closes) {
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+    } else if (change == TypedNotLeft) {
+        QCOMPARE(w.setAccessModel()->text(1, 12), QStringLiteral("typed"));
+    } else if (change != DeviceBox && change != SelectAll) {
+        QVERIFY(w.setAccessModel()->table() == shown); // No keeps every edit
+    }
+    QCOMPARE(TestSupport::readAll(d.g.daliAccessPath), devicesBefore);
+    QCOMPARE(TestSupport::readAll(d.g.dali2AccessPath), rulesBefore);
+    QCOMPARE(QDir(d.dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{QString::fromLatin1(Dali2Access::FileName)});
 }
 
 void TestDaliAccessWindow::headerMenus()

@@ -1,0 +1,119 @@
+#include "ui/common/ListCellEditor.h"
+
+#include "core/common/ListEntry.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+ListCellEditor::ListCellEditor(Kind kind, const QStringList &entries, QWidget *parent)
+    : QComboBox(parent)
+    , m_kind(kind)
+    , m_entries(entries)
+{
+    // Always editable: the typed letters stay visible in the cell. It also keeps the list to VisibleRows:
+    // Fusion (like macOS) drops a non-editable combo box's list as a popup over it, as tall as the screen,
+    // and ignores maxVisibleItems (its SH_ComboBox_Popup hint is true only for non-editable ones).
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    addItems(entries);
+    setMaxVisibleItems(VisibleRows);
+    if (kind == Kind::Fixed) {
+        auto *completer = new QCompleter(model(), this);
+        completer->setCaseSensitivity(Qt::CaseInsensitive);
+        completer->setCompletionMode(QCompleter::InlineCompletion);
+        completer->setFilterMode(Qt::MatchStartsWith);
+        setCompleter(completer);
+    } else {
+        // Any text may be typed: no completion that would turn "Mo" into an event name.
+        setCompleter(nullptr);
+    }
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_picked = false; });
+    connect(this, &QComboBox::activated, this, [this](int row) {
+        // Up and Down also activate an entry; only a click on the dropped-down list picks one.
+        if (!std::exchange(m_clicking, false) || row < 0)
+            return;
+        takeEntry(row);
+        emit entryClicked();
+    });
+    view()->installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
+}
+
+void ListCellEditor::setCellText(const QString &text)
+{
+    m_original = text;
+    m_picked = false;
+    setCurrentIndex(findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    setEditText(text);
+    // Typing replaces the cell's text, as in a text cell.
+    lineEdit()->selectAll();
+}
+
+bool ListCellEditor::changed() const
+{
+    return m_picked || currentText() != m_original;
+}
+
+std::optional<QString> ListCellEditor::cellText() const
+{
+    if (m_kind == Kind::Editable)
+        return currentText();
+    return ListEntry::forTyped(m_entries, currentText());
+}
+
+void ListCellEditor::takeEntry(int row)
+{
+    setCurrentIndex(row);
+    setEditText(itemText(row)); // also when the row was current already and other text was typed since
+    m_picked = true;
+}
+
+void ListCellEditor::showPopup()
+{
+    if (m_kind == Kind::Fixed && changed())
+        if (const std::optional<QString> entry = cellText(); entry && !entry->isEmpty())
+            setCurrentIndex(findText(*entry, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    QComboBox::showPopup();
+}
+
+void ListCellEditor::keyPressEvent(QKeyEvent *event)
+{
+    m_clicking = false;
+    QComboBox::keyPressEvent(event);
+}
+
+bool ListCellEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    // Called before the list's own handling, which was installed first.
+    if (watched == view() && event->type() == QEvent::KeyPress && listKeyPress(static_cast<QKeyEvent *>(event)))
+        return true;
+    if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease)
+        m_clicking = true;
+    return QComboBox::eventFilter(watched, event);
+}
+
+bool ListCellEditor::listKeyPress(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool takesEntry =
+        key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    const bool typed = key == Qt::Key_Backspace || key == Qt::Key_Delete
+        || (!event->text().isEmpty() && event->text().at(0).isPrint()
+            && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)));
+    if (!takesEntry && !typed)
+        return false; // arrows, Page Up and Down, Esc: the list's own
+    if (takesEntry) {
+        if (const int row = view()->currentIndex().row(); row >= 0)
+            takeEntry(row);
+    } else if (!changed()) {
+        lineEdit()->selectAll();
+    }
+    hidePopup();
+    // The key goes on to the cell: Return and Tab commit it, a letter joins the search.
+    QKeyEvent again(event->type(), key, event->modifiers(), event->text(), event->isAutoRepeat(), event->count());
+    QCoreApplication::sendEvent(this, &again);
+    return true;
+}
