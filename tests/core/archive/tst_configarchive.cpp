@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "core/archive/ArchiveEntries.h"
 #include "core/archive/ConfigArchive.h"
+#include "core/image/ImageBuilder.h"
 
 #include <QBuffer>
 #include <QDirIterator>
@@ -80,6 +81,7 @@ private slots:
     void entryNames_data();
     void entryNames();
     void exportRefusesLinksAndLeavesNoFile();
+    void archiveOfVersion1301StillImports();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -315,6 +317,30 @@ void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
     const Status missing = ConfigArchive::exportConfiguration(dir->filePath("nowhere"), zip, manifestFor("x"));
     QVERIFY(!missing.ok());
     QVERIFY(!QFileInfo::exists(zip));
+}
+
+// Exported by tessora-cli 1.301 (its local headers say "version needed 63", its central directory 20): what
+// users keep from that version must go on importing.
+void TestConfigArchive::archiveOfVersion1301StillImports()
+{
+    const QString zip = TestSupport::dataPath("archive/Halle_3_v1.301.zip");
+    const Result<ConfigArchive::Manifest> m = ConfigArchive::readManifest(zip);
+    QVERIFY2(m.ok(), qPrintable(m.error()));
+    QCOMPARE(m->name, QStringLiteral("Halle_3"));
+    QCOMPARE(m->programVersion, QStringLiteral("1.301"));
+
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects);
+    QVERIFY2(r.ok(), qPrintable(r.error + QString::number(r.nameFailure)));
+    const QMap<QString, QByteArray> got = tree(r.folder);
+    QCOMPARE(got.keys(), (QStringList{"DALI2_Access.xml", "DALI_Access.xml", "ParGen.xml", "bin/", "bin/bank.bin", "docs/",
+                                      QString::fromUtf8("docs/Notizen über Halle 3.txt"), "docs/empty/"}));
+    QCOMPARE(got.value("ParGen.xml"), TestSupport::readAll(TestSupport::dataPath("comm/ParGen_written.xml")));
+    QCOMPARE(got.value("DALI_Access.xml"), TestSupport::readAll(TestSupport::dataPath("dali/DALI_Access_written.xml")));
+    QCOMPARE(got.value("DALI2_Access.xml"), TestSupport::readAll(TestSupport::dataPath("dali/DALI2_Access_image.xml")));
+    QCOMPARE(got.value(QString::fromUtf8("docs/Notizen über Halle 3.txt")), QByteArray("Inbetriebnahme Halle 3\r\n"));
+    // The image is the one those files give.
+    QVERIFY(ImageBuilder::writeImage(r.folder, dir->filePath("rebuilt.bin")).ok());
+    QCOMPARE(got.value("bin/bank.bin"), TestSupport::readAll(dir->filePath("rebuilt.bin")));
 }
 
 QTEST_GUILESS_MAIN(TestConfigArchive)
