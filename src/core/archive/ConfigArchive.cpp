@@ -1,5 +1,6 @@
 #include "ConfigArchive.h"
 #include "ArchiveEntries.h"
+#include "ZipBuilder.h"
 
 #include "core/common/FileReader.h"
 #include "core/common/FileWriter.h"
@@ -7,17 +8,12 @@
 #include "core/common/XmlTree.h"
 #include "core/shell/Workspace.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 
 namespace ConfigArchive {
 
@@ -117,53 +113,32 @@ Result<QStringList> collect(const QString &configFolder)
     return entries;
 }
 
-Status addEntry(QuaZip &zip, const QString &name, const QByteArray &bytes, const QDateTime &date)
-{
-    QuaZipNewInfo info(name);
-    info.dateTime = date;
-    QuaZipFile out(&zip);
-    if (!out.open(QIODevice::WriteOnly, info) || out.write(bytes) != bytes.size()) {
-        out.close();
-        return Status::failure(QStringLiteral("Cannot add \"%1\" to the archive").arg(name));
-    }
-    out.close();
-    if (out.getZipError() != UNZ_OK)
-        return Status::failure(QStringLiteral("Cannot add \"%1\" to the archive").arg(name));
-    return {};
-}
-
 // The archive of the entries collect() gave for configFolder.
 Result<QByteArray> zipOf(const QString &configFolder, const QStringList &entries, const Manifest &manifest)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QuaZip zip(&buffer);
-    zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdCreate))
-        return Result<QByteArray>::failure(QStringLiteral("Cannot create the archive"));
+    ZipBuilder zip;
     const QDateTime date = manifest.date.isValid() ? manifest.date : QDateTime::currentDateTimeUtc();
-    Status status = addEntry(zip, QString::fromLatin1(ManifestEntry), manifestBytes(manifest), date);
+    if (Status s = zip.addFile(QString::fromLatin1(ManifestEntry), manifestBytes(manifest), date); !s)
+        return s;
     const QDir base(QFileInfo(configFolder).absoluteFilePath());
     for (const QString &entry : entries) {
-        if (!status)
-            break;
         const QString name = QString::fromLatin1(FilesPrefix) + entry;
         if (entry.endsWith(QLatin1Char('/'))) {
-            status = addEntry(zip, name, QByteArray(), date);
+            if (Status s = zip.addFolder(name, date); !s)
+                return s;
             continue;
         }
         Result<QByteArray> bytes = FileReader::readAll(base.filePath(entry), MaxEntryBytes);
-        status = bytes ? addEntry(zip, name, bytes.value(), date) : bytes.status();
+        if (!bytes)
+            return bytes.status();
+        if (Status s = zip.addFile(name, bytes.value(), date); !s)
+            return s;
     }
-    zip.close();
-    if (!status)
-        return status;
-    if (zip.getZipError() != UNZ_OK)
-        return Result<QByteArray>::failure(QStringLiteral("Cannot complete the archive"));
-    if (buffer.size() > MaxArchiveBytes)
+    Result<QByteArray> bytes = zip.finish();
+    if (bytes && bytes->size() > MaxArchiveBytes)
         return Result<QByteArray>::failure(
             QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
-    return buffer.data();
+    return bytes;
 }
 
 }

@@ -1,47 +1,16 @@
 #include "TestSupport.h"
+#include "TestZip.h"
 #include "core/archive/ArchiveEntries.h"
 #include "core/archive/ConfigArchive.h"
 #include "core/image/ImageBuilder.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QtTest>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
-
 namespace {
 
-struct ZipEntry {
-    QString name;
-    QByteArray bytes;
-    quint32 unixMode = 0; // 0: a plain file as QuaZip writes it
-    int repeat = 1;       // the bytes written this many times (a large entry without a large buffer)
-};
-
-// An archive made here, entry by entry, whatever the names say.
-QByteArray makeZip(const QList<ZipEntry> &entries)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        return {};
-    for (const ZipEntry &e : entries) {
-        QuaZipNewInfo info(e.name);
-        if (e.unixMode)
-            info.externalAttr = e.unixMode << 16;
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, info))
-            return {};
-        for (int i = 0; i < e.repeat; ++i)
-            out.write(e.bytes);
-        out.close();
-    }
-    zip.close();
-    return buffer.data();
-}
+using ZipEntry = TestZip::Entry;
+using TestZip::make;
 
 const QByteArray Manifest = "<Tessora_Configuration_Archive><ProgramVersion>1.301</ProgramVersion><Name>Plant</Name>"
                             "<Date>2026-12-21T01:00:00Z</Date></Tessora_Configuration_Archive>";
@@ -201,23 +170,23 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     const ZipEntry manifest{"manifest.xml", Manifest};
     const ZipEntry good{"configuration/ParGen.xml", "<Par_Gen/>"};
     QTest::newRow("parent in entry name")
-        << makeZip({manifest, good, {"configuration/../../../evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("parent inside the folder") << makeZip({manifest, good, {"configuration/bin/../../evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("absolute path") << makeZip({manifest, good, {"/tmp/tessora-evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("entry outside the files folder") << makeZip({manifest, good, {"evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("backslash") << makeZip({manifest, good, {"configuration\\..\\..\\evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("drive letter") << makeZip({manifest, good, {"configuration/C:evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("symbolic link") << makeZip({manifest, good, {"configuration/link", "/etc", 0120777}}) << QString("symbolic link");
-    QTest::newRow("same name twice") << makeZip({manifest, good, {"configuration/PARGEN.xml", "x"}}) << QString("twice");
-    QTest::newRow("no manifest") << makeZip({good}) << QString("no manifest.xml");
-    QTest::newRow("zip bomb") << makeZip({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 40}}) << QString("larger than");
+        << make({manifest, good, {"configuration/../../../evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("parent inside the folder") << make({manifest, good, {"configuration/bin/../../evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("absolute path") << make({manifest, good, {"/tmp/tessora-evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("entry outside the files folder") << make({manifest, good, {"evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("backslash") << make({manifest, good, {"configuration\\..\\..\\evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("drive letter") << make({manifest, good, {"configuration/C:evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("symbolic link") << make({manifest, good, {"configuration/link", "/etc", 0120777}}) << QString("symbolic link");
+    QTest::newRow("same name twice") << make({manifest, good, {"configuration/PARGEN.xml", "x"}}) << QString("twice");
+    QTest::newRow("no manifest") << make({good}) << QString("no manifest.xml");
+    QTest::newRow("zip bomb") << make({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 40}}) << QString("larger than");
     QList<ZipEntry> many{manifest};
     for (int i = 0; i < ConfigArchive::MaxEntries + 1; ++i)
         many.append({QStringLiteral("configuration/f%1").arg(i), "x"});
-    QTest::newRow("too many entries") << makeZip(many) << QString("more than 512 entries");
+    QTest::newRow("too many entries") << make(many) << QString("more than 512 entries");
 
     // A bomb that declares a small size: the sizes are patched in both headers.
-    QByteArray lying = makeZip({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 20}});
+    QByteArray lying = make({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 20}});
     const auto patchSize = [&](const QByteArray &signature, int sizeOffset, int nameOffset) {
         for (qsizetype at = lying.indexOf(signature); at >= 0; at = lying.indexOf(signature, at + 1))
             if (lying.mid(at + nameOffset, 22) == "configuration/bomb.bin")
@@ -227,7 +196,7 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     patchSize("PK\x01\x02", 24, 46); // central directory
     QTest::newRow("zip bomb with false sizes") << lying << QString("damaged");
 
-    const QByteArray whole = makeZip({manifest, good, {"configuration/DALI_Access.xml", QByteArray(5000, 'a')}});
+    const QByteArray whole = make({manifest, good, {"configuration/DALI_Access.xml", QByteArray(5000, 'a')}});
     QTest::newRow("truncated file") << whole.left(whole.size() / 2) << QString("not a zip file");
     QTest::newRow("truncated at the end") << whole.left(whole.size() - 10) << QString("damaged");
     QByteArray flipped = whole;
