@@ -1,4 +1,5 @@
 #include "ArchiveEntries.h"
+#include "CentralDirectory.h"
 #include "ConfigArchive.h"
 
 #include "core/common/FileReader.h"
@@ -46,6 +47,20 @@ bool isSymbolicLink(zip_t *archive, zip_uint64_t index)
     if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
         return false;
     return ((attributes >> 16) & 0170000) == 0120000;
+}
+
+QString openFailure(int code)
+{
+    switch (code) {
+    case ZIP_ER_INCONS:
+        return QStringLiteral("it is damaged or incomplete: its list of entries does not match the file");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("it is one part of an archive split over several files");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("there is not enough memory to read it");
+    default:
+        return QStringLiteral("it is not a zip file, or it is damaged or incomplete");
+    }
 }
 
 }
@@ -109,8 +124,9 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
     if (!archive) {
         if (source)
             zip_source_free(source);
+        const int code = zip_error_code_zip(&error);
         zip_error_fini(&error);
-        return refused(zipPath, QStringLiteral("it is not a zip file, or it is damaged or incomplete"));
+        return refused(zipPath, openFailure(code));
     }
     zip_error_fini(&error);
     a.m_zip.reset(archive);
@@ -119,6 +135,8 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
         return refused(zipPath, QStringLiteral("its list of entries is damaged"));
     if (count > MaxEntries)
         return refused(zipPath, QStringLiteral("it holds more than %1 entries").arg(MaxEntries));
+    if (const std::optional<QString> problem = centralDirectoryProblem(*a.m_bytes, quint64(count)))
+        return refused(zipPath, QStringLiteral("it is damaged or incomplete: %1").arg(*problem));
 
     quint64 total = 0;
     bool manifestFound = false;
@@ -140,6 +158,9 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
             return refused(zipPath, QStringLiteral("the entry \"%1\" is a symbolic link").arg(e.name));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             return refused(zipPath, QStringLiteral("the entry \"%1\" is encrypted").arg(e.name));
+        // What the export writes, and what every build of the library unpacks.
+        if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
+            return refused(zipPath, QStringLiteral("the entry \"%1\" is compressed with an unsupported method").arg(e.name));
         if ((e.folder && e.size > 0) || e.size > quint64(MaxEntryBytes))
             return refused(zipPath, QStringLiteral("the entry \"%1\" is larger than a configuration file can be").arg(e.name));
         total += e.size;

@@ -51,6 +51,8 @@ private slots:
     void entryNames();
     void exportRefusesLinksAndLeavesNoFile();
     void archiveOfVersion1301StillImports();
+    void unusualArchivesImport_data();
+    void unusualArchivesImport();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -111,6 +113,10 @@ void TestConfigArchive::manifestNamesTheConfiguration()
     QCOMPARE(m->name, QStringLiteral("Halle Nord"));
     QCOMPARE(m->programVersion, QStringLiteral("1.301"));
     QCOMPARE(m->date, manifestFor("x").date);
+    // It lists what the archive holds, which the import then checks.
+    QCOMPARE(m->files.value_or(QStringList()),
+             (QStringList{"DALI2_Access.xml", "DALI_Access.xml", QString::fromUtf8("Notizen über Halle 3.txt"), "ParGen.xml",
+                          "bin/", "bin/bank.bin", "docs/", "docs/old/", "empty.txt"}));
 
     // Without --name the manifest's name is taken.
     const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects);
@@ -204,6 +210,38 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     QTest::newRow("altered data") << flipped << QString("damaged");
     QTest::newRow("not a zip file") << QByteArray("<Par_Gen/>") << QString("not a zip file");
     QTest::newRow("empty file") << QByteArray("") << QString("not a zip file");
+
+    // The end record says how many entries the central directory holds and how long it is; a record that
+    // hides entries must not give an incomplete configuration.
+    const QByteArray five = make({manifest, good, {"configuration/bin/", {}}, {"configuration/bin/bank.bin", "x"},
+                                  {"configuration/DALI_Access.xml", "<DALI_Access/>"}});
+    const TestZip::Layout l = TestZip::layout(five);
+    QCOMPARE(l.recordSizes.size(), 5);
+    QTest::newRow("end record counts 2 of 5") << TestZip::withEndRecord(five, 2, l.directorySize) << QString("damaged");
+    QTest::newRow("end record counts 1 of 5") << TestZip::withEndRecord(five, 1, l.directorySize) << QString("damaged");
+    QTest::newRow("count and directory size lowered together")
+        << TestZip::withEndRecord(five, 2, l.recordSizes[0] + l.recordSizes[1]) << QString("damaged");
+    QTest::newRow("directory size one byte short") << TestZip::withEndRecord(five, 5, l.directorySize - 1) << QString("damaged");
+    QTest::newRow("directory size one byte long") << TestZip::withEndRecord(five, 5, l.directorySize + 1) << QString("damaged");
+    // A manifest that lists the configuration's files is the list the archive must hold, no more, no less.
+    const QByteArray listing = "<Tessora_Configuration_Archive><Name>Plant</Name><Files><File>ParGen.xml</File>"
+                               "<File>bin/</File></Files></Tessora_Configuration_Archive>";
+    QTest::newRow("listed file missing") << make({{"manifest.xml", listing}, good}) << QString("\"bin/\", which its manifest lists, is missing");
+    QTest::newRow("entry not listed")
+        << make({{"manifest.xml", listing}, good, {"configuration/bin/", {}}, {"configuration/extra.txt", "x"}})
+        << QString("\"configuration/extra.txt\" is not listed in its manifest");
+
+    // What the library cannot unpack is named for what it is.
+    const TestZip::RawEntry rawManifest{"manifest.xml", Manifest};
+    QTest::newRow("LZMA entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", "]\0\0\x80\0", 14}})
+                                << QString("\"configuration/ParGen.xml\" is compressed with an unsupported method");
+    QTest::newRow("bzip2 entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", "BZh91AY&SY", 12}})
+                                 << QString("compressed with an unsupported method");
+    const QByteArray aesExtra("\x01\x99\x07\x00\x02\x00" "AE\x03\x08\x00", 11);
+    QTest::newRow("AES entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", QByteArray(40, 'e'), 99, 1, aesExtra}})
+                               << QString("\"configuration/ParGen.xml\" is encrypted");
+    QTest::newRow("password entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", QByteArray(40, 'e'), 8, 1}})
+                                    << QString("\"configuration/ParGen.xml\" is encrypted");
 }
 
 void TestConfigArchive::hostileArchivesWriteNothing()
@@ -310,6 +348,32 @@ void TestConfigArchive::archiveOfVersion1301StillImports()
     // The image is the one those files give.
     QVERIFY(ImageBuilder::writeImage(r.folder, dir->filePath("rebuilt.bin")).ok());
     QCOMPARE(got.value("bin/bank.bin"), TestSupport::readAll(dir->filePath("rebuilt.bin")));
+}
+
+void TestConfigArchive::unusualArchivesImport_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("file"); // one file of the configuration it gives
+    QTest::addColumn<QByteArray>("bytes");
+    const QString longName = QStringLiteral("Documents/Commissioning_2024/") + QString(224, QLatin1Char('p')) + ".pdf";
+    QTest::newRow("longest comment") << TestZip::withComment(make({{"manifest.xml", Manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}}), QByteArray(65535, 'c'))
+                                     << "ParGen.xml" << QByteArray("<Par_Gen/>");
+    QTest::newRow("stored, no data descriptors") << TestZip::raw({{"manifest.xml", Manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}})
+                                                 << "ParGen.xml" << QByteArray("<Par_Gen/>");
+    QTest::newRow("name over 256 characters") << make({{"manifest.xml", Manifest}, {"configuration/" + longName, "%PDF"}})
+                                              << longName << QByteArray("%PDF");
+}
+
+void TestConfigArchive::unusualArchivesImport()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    const QString zip = dir->filePath("unusual.zip");
+    QVERIFY(TestSupport::writeFile(zip, archive));
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Imported"));
+    QVERIFY2(r.ok(), qPrintable(r.error + QString::number(r.nameFailure)));
+    QCOMPARE(TestSupport::readAll(r.folder + "/" + file), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestConfigArchive)
