@@ -34,6 +34,9 @@ def numbered_runs():
 def own_texts():
     """Texts of this program that the catalogue does not hold, placed in free entries of their window's block."""
     return {
+        # New Configuration: the name rule that a typed name and an archive's name both follow.
+        111: "Error! Name project is not valid: it must not begin with a dot, begin or end with a blank, or "
+             "contain control characters, line breaks or characters that change the direction of the text",
         # Open Configuration: carrying a configuration to another workstation as one zip file.
         208: "Export",
         209: "Import",

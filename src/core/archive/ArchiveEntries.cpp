@@ -78,6 +78,8 @@ ArchiveEntries::~ArchiveEntries() = default;
 std::optional<QString> ArchiveEntries::relativePath(const QString &entryName, bool *folder)
 {
     *folder = entryName.endsWith(QLatin1Char('/'));
+    if (entryName.toUtf8().size() > MaxEntryNameBytes)
+        return std::nullopt;
     if (!*folder && entryName == QLatin1String(ManifestEntry))
         return QString();
     const QString prefix = QString::fromLatin1(FilesPrefix);

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <algorithm>
 
 namespace ConfigArchive {
 

@@ -5,14 +5,17 @@
 
 #include "core/common/FileReader.h"
 #include "core/common/FileWriter.h"
+#include "core/common/FolderNames.h"
+#include "core/common/FolderWalk.h"
+#include "core/common/Leftovers.h"
 #include "core/shell/Workspace.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace ConfigArchive {
 
@@ -23,7 +26,20 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// Of a long list of problems the first ones are named, and how many more there are.
+constexpr int MaxProblemsShown = 10;
+
+QString notExported(const QStringList &problems)
+{
+    QStringList lines = problems.mid(0, MaxProblemsShown);
+    if (problems.size() > MaxProblemsShown)
+        lines << QStringLiteral("(and %1 more)").arg(problems.size() - MaxProblemsShown);
+    lines << QStringLiteral("The configuration is not exported.");
+    return lines.join(QLatin1Char('\n'));
+}
+
 // The configuration's files and folders, relative to it, sorted; fails for what an archive must not hold.
+// Every file and folder below it is either among them or named in the failure.
 Result<QStringList> collect(const QString &configFolder)
 {
     const QFileInfo top(configFolder);
@@ -31,46 +47,65 @@ Result<QStringList> collect(const QString &configFolder)
         return Result<QStringList>::failure(
             QStringLiteral("The configuration folder \"%1\" does not exist").arg(shown(configFolder)));
     const QDir base(top.absoluteFilePath());
+    const FolderWalk::Listing listing = FolderWalk::walk(base.path(), MaxEntries);
+    const auto tooMuch = [&] {
+        return Result<QStringList>::failure(
+            QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
+    };
+    if (!listing.complete)
+        return tooMuch();
+    if (!listing.problems.isEmpty())
+        return Result<QStringList>::failure(notExported(listing.problems));
     QStringList entries;
     QSet<QString> seen;
     qint64 total = 0;
-    QDirIterator it(base.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relative = base.relativeFilePath(info.filePath());
-        // A link could carry a file from elsewhere into the archive; the folder is refused instead.
-        if (info.isSymLink() || (!info.isFile() && !info.isDir()))
+    for (const FolderWalk::Item &item : listing.items) {
+        const QString path = base.filePath(item.relative);
+        const QStringList parts = item.relative.split(QLatin1Char('/'));
+        const QString fileName = parts.last();
+        // What a stopped save or import left is never carried; once old, it is removed. What such a folder
+        // holds goes with it.
+        if (std::any_of(parts.begin(), parts.end() - 1, Leftovers::isOwnTemporaryName))
+            continue;
+        if (Leftovers::isOwnTemporaryName(fileName)) {
+            if (Leftovers::isStale(fileName, item.modified)) {
+                Leftovers::removeStale(QFileInfo(path).absolutePath());
+                if (!QFileInfo::exists(path))
+                    continue;
+            }
             return Result<QStringList>::failure(
-                QStringLiteral("\"%1\" is not a plain file or folder; the configuration is not exported")
-                    .arg(shown(info.filePath())));
+                QStringLiteral("\"%1\" is the temporary file of a save or an import that is running or was stopped "
+                               "less than an hour ago; the configuration is not exported")
+                    .arg(shown(path)));
+        }
+        // A link could carry a file from elsewhere into the archive; the folder is refused instead.
+        if (item.kind != FolderWalk::Kind::File && item.kind != FolderWalk::Kind::Folder)
+            return Result<QStringList>::failure(
+                QStringLiteral("\"%1\" is not a plain file or folder; the configuration is not exported").arg(shown(path)));
+        const bool folder = item.kind == FolderWalk::Kind::Folder;
         // What the import would refuse is refused here: such an archive could never be imported.
-        const QString name = relative + (info.isDir() ? QStringLiteral("/") : QString());
-        bool folder = false;
-        if (!ArchiveEntries::relativePath(QString::fromLatin1(FilesPrefix) + name, &folder))
+        const QString name = item.relative + (folder ? QStringLiteral("/") : QString());
+        bool isFolder = false;
+        if (!ArchiveEntries::relativePath(QString::fromLatin1(FilesPrefix) + name, &isFolder))
             return Result<QStringList>::failure(
                 QStringLiteral("\"%1\" has a name that a configuration archive cannot hold; the configuration is "
                                "not exported")
-                    .arg(shown(info.filePath())));
+                    .arg(shown(path)));
         if (seen.contains(name.toLower()))
             return Result<QStringList>::failure(
                 QStringLiteral("\"%1\" differs from another name of the folder only in letter case; the "
                                "configuration is not exported")
-                    .arg(shown(info.filePath())));
+                    .arg(shown(path)));
         seen.insert(name.toLower());
-        if (info.isDir()) {
-            entries << relative + QLatin1Char('/');
-        } else {
-            if (info.size() > MaxEntryBytes)
+        if (!folder) {
+            if (item.size > MaxEntryBytes)
                 return Result<QStringList>::failure(
-                    QStringLiteral("\"%1\" is larger than a configuration file can be").arg(shown(info.filePath())));
-            total += info.size();
-            entries << relative;
+                    QStringLiteral("\"%1\" is larger than a configuration file can be").arg(shown(path)));
+            total += item.size;
         }
+        entries << name;
         if (entries.size() + 1 > MaxEntries || total > MaxTotalBytes)
-            return Result<QStringList>::failure(
-                QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
+            return tooMuch();
     }
     entries.sort();
     return entries;
@@ -118,6 +153,13 @@ Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &man
 
 Status exportConfiguration(const QString &configFolder, const QString &zipPath, const Manifest &manifest)
 {
+    // The import would refuse the name, or make a configuration that no list shows as it is.
+    if (!FolderNames::isFitName(manifest.name))
+        return Status::failure(QStringLiteral("The configuration \"%1\" has a name that an archive cannot carry (a dot "
+                                              "or a blank at the start, a blank at the end, a control character or a "
+                                              "character that turns the direction of the text); the configuration is "
+                                              "not exported")
+                                   .arg(manifest.name));
     Result<QStringList> entries = collect(configFolder);
     if (!entries)
         return entries.status();
@@ -193,7 +235,8 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
         result.nameFailure = 105;
         return result;
     }
-    QTemporaryDir staging(QDir(parent).filePath(QStringLiteral(".tessora-import-XXXXXX")));
+    Leftovers::removeStale(parent);
+    QTemporaryDir staging(QDir(parent).filePath(QLatin1String(Leftovers::ImportFolderPrefix) + QStringLiteral("XXXXXX")));
     if (!staging.isValid()) {
         result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(parent));
         return result;

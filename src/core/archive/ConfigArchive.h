@@ -22,6 +22,8 @@ inline constexpr int MaxEntries = 512;
 inline constexpr qint64 MaxEntryBytes = 16 * 1024 * 1024;
 inline constexpr qint64 MaxTotalBytes = 64 * 1024 * 1024;
 inline constexpr qint64 MaxManifestBytes = 64 * 1024;
+// An entry's name as the zip format holds it, in UTF-8 bytes.
+inline constexpr qint64 MaxEntryNameBytes = 0xFFFF;
 
 struct Manifest {
     QString programVersion;

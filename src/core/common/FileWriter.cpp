@@ -1,4 +1,5 @@
 #include "FileWriter.h"
+#include "Leftovers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,6 +66,8 @@ Status writeAtomically(const QString &path, const QByteArray &bytes)
     }
     if (!file.commit())
         return Status::failure(QStringLiteral("Cannot write the file \"%1\": %2").arg(shown(path), file.errorString()));
+    // A save that was stopped before its rename left its temporary file beside this one.
+    Leftovers::removeStaleTemporariesOf(path);
     return {};
 }
 

@@ -7,6 +7,11 @@
 #include <QDirIterator>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 using ZipEntry = TestZip::Entry;
@@ -43,6 +48,8 @@ private slots:
     void init();
     void roundTripIsByteIdentical();
     void manifestNamesTheConfiguration();
+    void manifestNamesFollowTheNameRules_data();
+    void manifestNamesFollowTheNameRules();
     void importKeepsTheNameRules_data();
     void importKeepsTheNameRules();
     void hostileArchivesWriteNothing_data();
@@ -51,6 +58,8 @@ private slots:
     void entryNames();
     void exportRefusesLinksAndLeavesNoFile();
     void archiveOfVersion1301StillImports();
+    void exportCarriesEveryFileOrNamesIt();
+    void leftoversAreRemovedAndNeverCarried();
     void unusualArchivesImport_data();
     void unusualArchivesImport();
 
@@ -124,23 +133,55 @@ void TestConfigArchive::manifestNamesTheConfiguration()
     QCOMPARE(r.name, QStringLiteral("Halle Nord"));
     QVERIFY(QFileInfo(projects + "/Halle Nord/ParGen.xml").isFile());
 
-    // The manifest's name is outside input like any other: the same rules hold for it.
-    QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("../../Evil")).ok());
-    QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
-    QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
-    // Nor does a manifest's name put the import inside an existing configuration's folder.
-    for (const QString &nested : {QStringLiteral("Halle Nord/Sub"), QStringLiteral("Halle Nord\\Sub")}) {
-        QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor(nested)).ok());
-        const auto before = tree(projects);
-        QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
-        QCOMPARE(tree(projects), before);
-    }
-
     // A configuration exported before its image was built still gets its bin folder.
     QVERIFY(QDir(conf + "/bin").removeRecursively());
     QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("NoBin")).ok());
     QVERIFY(ConfigArchive::importConfiguration(zip, projects).ok());
     QVERIFY(QFileInfo(projects + "/NoBin/bin").isDir());
+}
+
+// The manifest's name is outside input like any other: the rules of a typed name hold for it, and a
+// separator in it never puts the import inside an existing configuration's folder.
+void TestConfigArchive::manifestNamesFollowTheNameRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("parent folders") << "../../Evil" << 105;
+    QTest::newRow("inside a configuration") << "Existing/Sub" << 105;
+    QTest::newRow("inside a configuration, backslash") << "Existing\\Sub" << 105;
+    QTest::newRow("leading dot") << ".Plant" << 111;
+    QTest::newRow("leading blank") << " Plant" << 111;
+    QTest::newRow("trailing blank") << "Plant " << 111;
+    QTest::newRow("trailing no-break space") << QString::fromUtf8("Plant\u00A0") << 111;
+    QTest::newRow("line break") << "Plant\nHall 3" << 111;
+    QTest::newRow("tab") << "Plant\tHall" << 111;
+    QTest::newRow("line separator") << QString::fromUtf8("Plant\u2028Hall") << 111;
+    QTest::newRow("right-to-left override") << QString::fromUtf8("Plant\u202Efdp.exe") << 111;
+    QTest::newRow("first strong isolate") << QString::fromUtf8("Plant\u2068") << 111;
+}
+
+void TestConfigArchive::manifestNamesFollowTheNameRules()
+{
+    QFETCH(QString, name);
+    QFETCH(int, failure);
+    QVERIFY(TestSupport::writeFile(projects + "/Existing/ParGen.xml", "mine"));
+    const QByteArray manifest = "<Tessora_Configuration_Archive><Name>" + name.toUtf8() + "</Name></Tessora_Configuration_Archive>";
+    const QString zip = dir->filePath("named.zip");
+    QVERIFY(TestSupport::writeFile(zip, make({{"manifest.xml", manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}})));
+    const auto before = tree(dir->path());
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects);
+    QCOMPARE(r.name, name);
+    QCOMPARE(r.nameFailure, failure);
+    QCOMPARE(tree(dir->path()), before);
+    QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
+
+    // Export names its archive after the configuration: a name the import refuses is not exported.
+    if (failure == 111) {
+        const Status s = ConfigArchive::exportConfiguration(conf, dir->filePath("out.zip"), manifestFor(name));
+        QVERIFY(!s.ok());
+        QVERIFY2(s.error().contains(name), qPrintable(s.error()));
+        QVERIFY(!QFileInfo::exists(dir->filePath("out.zip")));
+    }
 }
 
 void TestConfigArchive::importKeepsTheNameRules_data()
@@ -152,6 +193,8 @@ void TestConfigArchive::importKeepsTheNameRules_data()
     QTest::newRow("parent folder") << "../Outside" << 105;
     QTest::newRow("absolute path") << "/tmp/Outside" << 105;
     QTest::newRow("below a missing configuration") << "Missing/Sub" << 105;
+    QTest::newRow("hidden folder") << ".Copy" << 111;
+    QTest::newRow("hidden folder below a configuration") << "Existing/.Copy" << 111;
 }
 
 void TestConfigArchive::importKeepsTheNameRules()
@@ -348,6 +391,80 @@ void TestConfigArchive::archiveOfVersion1301StillImports()
     // The image is the one those files give.
     QVERIFY(ImageBuilder::writeImage(r.folder, dir->filePath("rebuilt.bin")).ok());
     QCOMPARE(got.value("bin/bank.bin"), TestSupport::readAll(dir->filePath("rebuilt.bin")));
+}
+
+// Every file and folder below the configuration is either in the archive or named in the failure.
+void TestConfigArchive::exportCarriesEveryFileOrNamesIt()
+{
+    // Names past the 256 characters of an entry that other zip code stops at: what export writes, import reads.
+    const QString pdf = QStringLiteral("Documents/Commissioning_2024/") + QString(220, QLatin1Char('p')) + ".pdf";
+    const QString deep = QStringLiteral("sub/") + QString(238, QLatin1Char('n'));
+    QVERIFY(TestSupport::writeFile(conf + "/" + pdf, "%PDF-1.7"));
+    QVERIFY(TestSupport::writeFile(conf + "/" + deep, "notes"));
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Copy"));
+    QVERIFY2(r.ok(), qPrintable(r.error + QString::number(r.nameFailure)));
+    QCOMPARE(tree(r.folder), tree(conf));
+    QVERIFY(QFile::remove(zip));
+
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps every name in UTF-16: there is no name the system's encoding cannot read");
+#else
+    // A name in Latin-1, as copied from an old disk: Qt's iterator would pass over it without a word.
+    const QByteArray latin1 = QFile::encodeName(conf + "/docs/") + "\xDC" "bersicht.txt";
+    const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const Status refused = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains(QDir::toNativeSeparators(conf + "/docs/\\xdcbersicht.txt") + "\" has a name that is not "
+                                      "valid in the system's encoding"),
+             qPrintable(refused.error()));
+    QVERIFY(refused.error().endsWith("The configuration is not exported."));
+    QVERIFY(!QFileInfo::exists(zip));
+#endif
+}
+
+// A stopped save or import leaves files of the program's own naming; export never carries them and
+// removes them once they are older than any running save could be.
+void TestConfigArchive::leftoversAreRemovedAndNeverCarried()
+{
+    const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 60 * 60);
+    const QStringList stale{"bin/bank.bin.kQzWtr", "ParGen.xml.AbCdEf", ".tessora-import-OldOne/ParGen.xml"};
+    // Of the form, but not of a file the program saves, or not six letters: the user's.
+    const QStringList users{"docs/notes.txt.AbCdEf", "ParGen.xml.backups"};
+    for (const QString &name : stale + users)
+        QVERIFY(TestSupport::writeFile(conf + "/" + name, "half"));
+    for (const QString &name : stale + users + QStringList{".tessora-import-OldOne"})
+        QVERIFY(TestSupport::setModified(conf + "/" + name, twoHoursAgo));
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    for (const QString &name : stale + QStringList{".tessora-import-OldOne"})
+        QVERIFY2(!QFileInfo::exists(conf + "/" + name), qPrintable(name));
+    QVERIFY(ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Copy")).ok());
+    QCOMPARE(tree(projects + "/Copy"), tree(conf));
+    for (const QString &name : users)
+        QVERIFY(QFileInfo::exists(projects + "/Copy/" + name));
+
+    // One of a save that may still run is not carried either: the export waits for it to end.
+    QVERIFY(TestSupport::writeFile(conf + "/DALI_Access.xml.ZxCvBn", "half"));
+    const Status running = ConfigArchive::exportConfiguration(conf, dir->filePath("second.zip"), manifestFor("Plant"));
+    QVERIFY(!running.ok());
+    QVERIFY2(running.error().contains("DALI_Access.xml.ZxCvBn"), qPrintable(running.error()));
+    QVERIFY(QFileInfo::exists(conf + "/DALI_Access.xml.ZxCvBn"));
+    QVERIFY(!QFileInfo::exists(dir->filePath("second.zip")));
+
+    // A killed import leaves its folder in PROJECTS: the next import removes it once stale, never a
+    // fresh one, which another import may be filling.
+    QVERIFY(TestSupport::writeFile(projects + "/.tessora-import-OldOne/ParGen.xml", "half"));
+    QVERIFY(TestSupport::writeFile(projects + "/.tessora-import-NewOne/ParGen.xml", "half"));
+    QVERIFY(TestSupport::setModified(projects + "/.tessora-import-OldOne", twoHoursAgo));
+    QVERIFY(ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Third")).ok());
+    QVERIFY(!QFileInfo::exists(projects + "/.tessora-import-OldOne"));
+    QVERIFY(QFileInfo::exists(projects + "/.tessora-import-NewOne/ParGen.xml"));
 }
 
 void TestConfigArchive::unusualArchivesImport_data()
