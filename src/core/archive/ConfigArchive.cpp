@@ -31,11 +31,10 @@ constexpr int MaxProblemsShown = 10;
 
 QString notExported(const QStringList &problems)
 {
-    QStringList lines = problems.mid(0, MaxProblemsShown);
+    QString text = problems.mid(0, MaxProblemsShown).join(QStringLiteral(";\n"));
     if (problems.size() > MaxProblemsShown)
-        lines << QStringLiteral("(and %1 more)").arg(problems.size() - MaxProblemsShown);
-    lines << QStringLiteral("The configuration is not exported.");
-    return lines.join(QLatin1Char('\n'));
+        text += QStringLiteral(";\n(and %1 more)").arg(problems.size() - MaxProblemsShown);
+    return text + QStringLiteral(".\nThe configuration is not exported.");
 }
 
 // The configuration's files and folders, relative to it, sorted; fails for what an archive must not hold.

@@ -2,6 +2,7 @@
 #include "TestZip.h"
 
 #include <QProcess>
+#include <QtEndian>
 #include <QtTest>
 
 #ifdef Q_OS_UNIX
@@ -136,6 +137,11 @@ void TestArchiveCli::refusalIsOneLine_data()
     QTest::newRow("end record counts fewer") << TestZip::withEndRecord(good, 1, TestZip::layout(good).directorySize);
     QTest::newRow("end record past the end") << TestZip::withEndRecord(good, 3, 100000);
     QTest::newRow("not a zip file") << QByteArray("PK\x03\x04 not really");
+    // The second entry's data said to lie far beyond the end of the file.
+    QByteArray farOff = good;
+    const TestZip::Layout l = TestZip::layout(good);
+    qToLittleEndian(quint32(0x7FFFFFF0), farOff.data() + l.directoryOffset + l.recordSizes.at(0) + 42);
+    QTest::newRow("data past the end") << farOff;
 }
 
 // Qt's own warnings (a seek past the end, a failed stat()) are not the user's business.
@@ -144,7 +150,8 @@ void TestArchiveCli::refusalIsOneLine()
     QFETCH(QByteArray, archive);
     const QString zip = dir->filePath("hostile.zip");
     QVERIFY(TestSupport::writeFile(zip, archive));
-    const ProgramRun r = TestSupport::runCli({"import", zip, "--workspace", dir->path()});
+    QVERIFY(QDir().mkpath(dir->filePath("ws")));
+    const ProgramRun r = TestSupport::runCli({"import", zip, "--workspace", dir->filePath("ws")});
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith("tessora-cli: The archive ") && r.err.count('\n') == 1 && r.err.endsWith('\n'), r.err.constData());
     QVERIFY(r.out.isEmpty());

@@ -424,6 +424,16 @@ void TestConfigArchive::exportCarriesEveryFileOrNamesIt()
              qPrintable(refused.error()));
     QVERIFY(refused.error().endsWith("The configuration is not exported."));
     QVERIFY(!QFileInfo::exists(zip));
+
+    // Many such names: the first ten are named, and how many more there are.
+    for (int i = 0; i < 11; ++i) {
+        const int more = ::open((latin1 + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(more >= 0);
+        ::close(more);
+    }
+    const Status many = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QCOMPARE(many.error().count("not valid in the system's encoding"), 10);
+    QVERIFY2(many.error().contains("(and 2 more)"), qPrintable(many.error()));
 #endif
 }
 
