@@ -324,6 +324,10 @@ void TestConfigArchive::entryNames_data()
     QTest::newRow("device name with extension") << "configuration/bin/COM1.xml" << false << "";
     QTest::newRow("device name as folder") << "configuration/Lpt9/" << false << "";
     QTest::newRow("device-like name") << "configuration/CONSOLE.xml" << true << "CONSOLE.xml";
+    // The zip format gives a name 65,535 bytes; the "configuration/" prefix counts.
+    const QString longest = QString(65535 - 14 - 4, QLatin1Char('n')) + ".pdf";
+    QTest::newRow("longest name") << "configuration/" + longest << true << longest;
+    QTest::newRow("name one byte too long") << "configuration/n" + longest << false << "";
 }
 
 void TestConfigArchive::entryNames()
