@@ -12,7 +12,8 @@ struct zip;
 namespace ConfigArchive {
 
 // A configuration archive read whole into memory and checked entry by entry before anything is taken
-// from it: entry count, sizes, names that stay inside the configuration, no links, no encryption.
+// from it: a central directory that is the whole directory, entry count, sizes, names that stay inside
+// the configuration, no links, no encryption, stored or deflated data only.
 class ArchiveEntries {
 public:
     struct Entry {

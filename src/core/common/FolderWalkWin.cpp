@@ -63,7 +63,9 @@ private:
         HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                        FIND_FIRST_EX_LARGE_FETCH);
         if (find == INVALID_HANDLE_VALUE) {
-            problem(relative, QStringLiteral("cannot be read"), GetLastError());
+            // A folder without even "." and ".." (the root of some drives) is empty, not unreadable.
+            if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND)
+                problem(relative, QStringLiteral("cannot be read"), error);
             return;
         }
         QStringList folders;
