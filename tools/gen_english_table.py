@@ -40,6 +40,9 @@ def own_texts():
         39: "en",
         # Software options: a check by hand while the server has not answered yet.
         322: "Checking for a newer version ...",
+        # New Configuration: the name rule that a typed name and an archive's name both follow.
+        111: "Error! Name project is not valid: it must not begin with a dot, begin or end with a blank, or "
+             "contain control characters, line breaks or characters that change the direction of the text",
         # Open Configuration: carrying a configuration to another workstation as one zip file.
         208: "Export",
         209: "Import",

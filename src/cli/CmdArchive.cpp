@@ -77,7 +77,10 @@ int importArchive(const QStringList &args)
         workspace = ownLayout().workspaceFolder;
         QDir().mkpath(workspace);
     }
-    if (!QFileInfo(workspace).isDir())
+    const QFileInfo workspaceInfo(workspace);
+    if (workspaceInfo.exists() && !workspaceInfo.isDir())
+        return fail(QStringLiteral("The workspace \"%1\" is not a folder").arg(QDir::toNativeSeparators(workspace)));
+    if (!workspaceInfo.isDir())
         return fail(QStringLiteral("The workspace \"%1\" does not exist").arg(QDir::toNativeSeparators(workspace)));
     // The configurator makes PROJECTS at its start; an import into a workspace not yet used does the same.
     const QString projects = QDir(workspace).filePath(QStringLiteral("PROJECTS"));

@@ -4,8 +4,23 @@
 #include <QFile>
 #include <QTextStream>
 
+namespace {
+
+// Qt's own warnings (a failed stat() deep inside a file check, a seek past the end) are notes for a
+// developer, not for the user or a script reading stderr: what failed is reported by the command itself.
+QtMessageHandler standardHandler = nullptr;
+
+void keepQtNotesOut(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && standardHandler)
+        standardHandler(type, context, message);
+}
+
+}
+
 int main(int argc, char *argv[])
 {
+    standardHandler = qInstallMessageHandler(keepQtNotesOut);
     QCoreApplication app(argc, argv);
     // The same per-user data folder as the configurator's, where an installed one keeps its workspace.
     QCoreApplication::setApplicationName(QStringLiteral("Tessora"));

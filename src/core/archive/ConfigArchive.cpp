@@ -1,23 +1,21 @@
 #include "ConfigArchive.h"
 #include "ArchiveEntries.h"
+#include "ArchiveManifest.h"
+#include "ZipBuilder.h"
 
 #include "core/common/FileReader.h"
 #include "core/common/FileWriter.h"
-#include "core/common/XmlFile.h"
-#include "core/common/XmlTree.h"
+#include "core/common/FolderNames.h"
+#include "core/common/FolderWalk.h"
+#include "core/common/Leftovers.h"
 #include "core/shell/Workspace.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
+#include <algorithm>
 
 namespace ConfigArchive {
 
@@ -28,43 +26,19 @@ QString shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QByteArray manifestBytes(const Manifest &m)
-{
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QString::fromLatin1(ManifestRoot));
-    doc.appendChild(root);
-    const auto add = [&](const char *name, const QString &value) {
-        QDomElement e = doc.createElement(QString::fromLatin1(name));
-        e.appendChild(doc.createTextNode(value));
-        root.appendChild(e);
-    };
-    add("ProgramVersion", m.programVersion);
-    add("Name", m.name);
-    add("Date", m.date.toUTC().toString(Qt::ISODate));
-    return XmlFile::serialize(doc);
-}
+// Of a long list of problems the first ones are named, and how many more there are.
+constexpr int MaxProblemsShown = 10;
 
-Result<Manifest> parseManifest(const QByteArray &bytes, const QString &zipPath)
+QString notExported(const QStringList &problems)
 {
-    const QString where = shown(zipPath) + QStringLiteral(" (manifest)");
-    Result<XmlTree::Document> doc = XmlTree::parse(bytes, where);
-    if (!doc)
-        return doc.status();
-    const XmlTree::Element *root = doc->topLevelElement(QLatin1String(ManifestRoot));
-    const XmlTree::Element *name = root ? root->child(QLatin1String("Name")) : nullptr;
-    if (!name || !name->plainText())
-        return Result<Manifest>::failure(
-            QStringLiteral("\"%1\" is not a configuration archive: its manifest names no configuration").arg(shown(zipPath)));
-    Manifest m;
-    m.name = *name->plainText();
-    if (const XmlTree::Element *v = root->child(QLatin1String("ProgramVersion")))
-        m.programVersion = v->plainText().value_or(QString());
-    if (const XmlTree::Element *d = root->child(QLatin1String("Date")))
-        m.date = QDateTime::fromString(d->plainText().value_or(QString()), Qt::ISODate);
-    return m;
+    QString text = problems.mid(0, MaxProblemsShown).join(QStringLiteral(";\n"));
+    if (problems.size() > MaxProblemsShown)
+        text += QStringLiteral(";\n(and %1 more)").arg(problems.size() - MaxProblemsShown);
+    return text + QStringLiteral(".\nThe configuration is not exported.");
 }
 
 // The configuration's files and folders, relative to it, sorted; fails for what an archive must not hold.
+// Every file and folder below it is either among them or named in the failure.
 Result<QStringList> collect(const QString &configFolder)
 {
     const QFileInfo top(configFolder);
@@ -72,98 +46,98 @@ Result<QStringList> collect(const QString &configFolder)
         return Result<QStringList>::failure(
             QStringLiteral("The configuration folder \"%1\" does not exist").arg(shown(configFolder)));
     const QDir base(top.absoluteFilePath());
+    const FolderWalk::Listing listing = FolderWalk::walk(base.path(), MaxEntries);
+    const auto tooMuch = [&] {
+        return Result<QStringList>::failure(
+            QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
+    };
+    if (!listing.complete)
+        return tooMuch();
+    if (!listing.problems.isEmpty())
+        return Result<QStringList>::failure(notExported(listing.problems));
     QStringList entries;
     QSet<QString> seen;
     qint64 total = 0;
-    QDirIterator it(base.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const QString relative = base.relativeFilePath(info.filePath());
-        // A link could carry a file from elsewhere into the archive; the folder is refused instead.
-        if (info.isSymLink() || (!info.isFile() && !info.isDir()))
+    for (const FolderWalk::Item &item : listing.items) {
+        const QString path = base.filePath(item.relative);
+        const QStringList parts = item.relative.split(QLatin1Char('/'));
+        const QString fileName = parts.last();
+        // What a stopped save or import left is never carried; once old, it is removed. What such a folder
+        // holds goes with it.
+        if (std::any_of(parts.begin(), parts.end() - 1, Leftovers::isOwnTemporaryName))
+            continue;
+        if (Leftovers::isOwnTemporaryName(fileName)) {
+            if (Leftovers::isStale(fileName, item.modified)) {
+                Leftovers::removeStale(QFileInfo(path).absolutePath());
+                if (!QFileInfo::exists(path))
+                    continue;
+            }
             return Result<QStringList>::failure(
-                QStringLiteral("\"%1\" is not a plain file or folder; the configuration is not exported")
-                    .arg(shown(info.filePath())));
+                QStringLiteral("\"%1\" is the temporary file of a save or an import that is running or was stopped "
+                               "less than an hour ago; the configuration is not exported")
+                    .arg(shown(path)));
+        }
+        // A link could carry a file from elsewhere into the archive; the folder is refused instead.
+        if (item.kind != FolderWalk::Kind::File && item.kind != FolderWalk::Kind::Folder)
+            return Result<QStringList>::failure(
+                QStringLiteral("\"%1\" is not a plain file or folder; the configuration is not exported").arg(shown(path)));
+        const bool folder = item.kind == FolderWalk::Kind::Folder;
         // What the import would refuse is refused here: such an archive could never be imported.
-        const QString name = relative + (info.isDir() ? QStringLiteral("/") : QString());
-        bool folder = false;
-        if (!ArchiveEntries::relativePath(QString::fromLatin1(FilesPrefix) + name, &folder))
+        const QString name = item.relative + (folder ? QStringLiteral("/") : QString());
+        bool isFolder = false;
+        if (!ArchiveEntries::relativePath(QString::fromLatin1(FilesPrefix) + name, &isFolder))
             return Result<QStringList>::failure(
                 QStringLiteral("\"%1\" has a name that a configuration archive cannot hold; the configuration is "
                                "not exported")
-                    .arg(shown(info.filePath())));
+                    .arg(shown(path)));
         if (seen.contains(name.toLower()))
             return Result<QStringList>::failure(
                 QStringLiteral("\"%1\" differs from another name of the folder only in letter case; the "
                                "configuration is not exported")
-                    .arg(shown(info.filePath())));
+                    .arg(shown(path)));
         seen.insert(name.toLower());
-        if (info.isDir()) {
-            entries << relative + QLatin1Char('/');
-        } else {
-            if (info.size() > MaxEntryBytes)
+        if (!folder) {
+            if (item.size > MaxEntryBytes)
                 return Result<QStringList>::failure(
-                    QStringLiteral("\"%1\" is larger than a configuration file can be").arg(shown(info.filePath())));
-            total += info.size();
-            entries << relative;
+                    QStringLiteral("\"%1\" is larger than a configuration file can be").arg(shown(path)));
+            total += item.size;
         }
+        entries << name;
         if (entries.size() + 1 > MaxEntries || total > MaxTotalBytes)
-            return Result<QStringList>::failure(
-                QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
+            return tooMuch();
     }
     entries.sort();
     return entries;
 }
 
-Status addEntry(QuaZip &zip, const QString &name, const QByteArray &bytes, const QDateTime &date)
-{
-    QuaZipNewInfo info(name);
-    info.dateTime = date;
-    QuaZipFile out(&zip);
-    if (!out.open(QIODevice::WriteOnly, info) || out.write(bytes) != bytes.size()) {
-        out.close();
-        return Status::failure(QStringLiteral("Cannot add \"%1\" to the archive").arg(name));
-    }
-    out.close();
-    if (out.getZipError() != UNZ_OK)
-        return Status::failure(QStringLiteral("Cannot add \"%1\" to the archive").arg(name));
-    return {};
-}
-
 // The archive of the entries collect() gave for configFolder.
 Result<QByteArray> zipOf(const QString &configFolder, const QStringList &entries, const Manifest &manifest)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QuaZip zip(&buffer);
-    zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdCreate))
-        return Result<QByteArray>::failure(QStringLiteral("Cannot create the archive"));
+    ZipBuilder zip;
     const QDateTime date = manifest.date.isValid() ? manifest.date : QDateTime::currentDateTimeUtc();
-    Status status = addEntry(zip, QString::fromLatin1(ManifestEntry), manifestBytes(manifest), date);
+    Manifest listing = manifest;
+    listing.files = entries;
+    if (Status s = zip.addFile(QString::fromLatin1(ManifestEntry), manifestBytes(listing), date); !s)
+        return s;
     const QDir base(QFileInfo(configFolder).absoluteFilePath());
     for (const QString &entry : entries) {
-        if (!status)
-            break;
         const QString name = QString::fromLatin1(FilesPrefix) + entry;
         if (entry.endsWith(QLatin1Char('/'))) {
-            status = addEntry(zip, name, QByteArray(), date);
+            if (Status s = zip.addFolder(name, date); !s)
+                return s;
             continue;
         }
         Result<QByteArray> bytes = FileReader::readAll(base.filePath(entry), MaxEntryBytes);
-        status = bytes ? addEntry(zip, name, bytes.value(), date) : bytes.status();
+        if (!bytes)
+            return bytes.status();
+        if (Status s = zip.addFile(name, bytes.value(), date); !s)
+            return s;
     }
-    zip.close();
-    if (!status)
-        return status;
-    if (zip.getZipError() != UNZ_OK)
-        return Result<QByteArray>::failure(QStringLiteral("Cannot complete the archive"));
-    if (buffer.size() > MaxArchiveBytes)
+    Result<QByteArray> bytes = zip.finish();
+    if (bytes && bytes->size() > MaxArchiveBytes)
         return Result<QByteArray>::failure(
             QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
-    return buffer.data();
+    return bytes;
 }
 
 }
@@ -178,6 +152,13 @@ Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &man
 
 Status exportConfiguration(const QString &configFolder, const QString &zipPath, const Manifest &manifest)
 {
+    // The import would refuse the name, or make a configuration that no list shows as it is.
+    if (!FolderNames::isFitName(manifest.name))
+        return Status::failure(QStringLiteral("The configuration \"%1\" has a name that an archive cannot carry (a dot "
+                                              "or a blank at the start, a blank at the end, a control character or a "
+                                              "character that turns the direction of the text); the configuration is "
+                                              "not exported")
+                                   .arg(manifest.name));
     Result<QStringList> entries = collect(configFolder);
     if (!entries)
         return entries.status();
@@ -202,7 +183,11 @@ Result<Manifest> readManifest(const QString &zipPath)
     Result<QByteArray> bytes = archive->manifest();
     if (!bytes)
         return bytes.status();
-    return parseManifest(bytes.value(), zipPath);
+    Result<Manifest> manifest = parseManifest(bytes.value(), zipPath);
+    if (manifest)
+        if (Status s = checkListed(manifest.value(), archive.value(), zipPath); !s)
+            return s;
+    return manifest;
 }
 
 ImportResult importConfiguration(const QString &zipPath, const QString &projectsFolder,
@@ -220,6 +205,10 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
                                              : Result<Manifest>(manifestData.status());
     if (!manifest) {
         result.error = manifest.error();
+        return result;
+    }
+    if (Status s = checkListed(manifest.value(), archive.value(), zipPath); !s) {
+        result.error = s.error();
         return result;
     }
     result.name = name.value_or(manifest->name);
@@ -245,7 +234,8 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
         result.nameFailure = 105;
         return result;
     }
-    QTemporaryDir staging(QDir(parent).filePath(QStringLiteral(".tessora-import-XXXXXX")));
+    Leftovers::removeStale(parent);
+    QTemporaryDir staging(QDir(parent).filePath(QLatin1String(Leftovers::ImportFolderPrefix) + QStringLiteral("XXXXXX")));
     if (!staging.isValid()) {
         result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(parent));
         return result;

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One configuration as one zip file, to move it to another workstation or keep it with a project's
@@ -21,11 +22,16 @@ inline constexpr int MaxEntries = 512;
 inline constexpr qint64 MaxEntryBytes = 16 * 1024 * 1024;
 inline constexpr qint64 MaxTotalBytes = 64 * 1024 * 1024;
 inline constexpr qint64 MaxManifestBytes = 64 * 1024;
+// An entry's name as the zip format holds it, in UTF-8 bytes.
+inline constexpr qint64 MaxEntryNameBytes = 0xFFFF;
 
 struct Manifest {
     QString programVersion;
     QString name;
     QDateTime date;
+    // The files and folders ("bin/") below the configuration, as the archive must hold them; an export
+    // lists them itself, an archive of version 1.301 has no list.
+    std::optional<QStringList> files;
 };
 
 // The archive's bytes: the manifest, then every file and folder of configFolder (sorted, so the same

@@ -1,4 +1,5 @@
 #include "FileWriter.h"
+#include "Leftovers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,14 +51,16 @@ Status writeAtomically(const QString &path, const QByteArray &bytes)
         return Status::failure(
             QStringLiteral("Cannot write the file \"%1\": it exists and is not a regular file.").arg(shown(path)));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a full disk or a size limit fails the write that meets it, with the system's
+    // reason; a buffered write reports it only at the flush, as an unknown error.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Status::failure(QStringLiteral("Cannot create the file \"%1\": %2").arg(shown(path), file.errorString()));
     if (Status s = writeAll(file, bytes, path); !s.ok()) {
         file.cancelWriting();
         return s;
     }
-    // The bytes may still sit in the buffer: a full disk or a size limit shows only when they go out,
-    // and commit() would rename a short file over the good one all the same.
+    // Should anything still sit in a buffer, a full disk shows only when it goes out, and commit() would
+    // rename a short file over the good one all the same.
     if (!file.flush() || file.error() != QFileDevice::NoError) {
         const QString why = file.errorString();
         file.cancelWriting();
@@ -65,6 +68,8 @@ Status writeAtomically(const QString &path, const QByteArray &bytes)
     }
     if (!file.commit())
         return Status::failure(QStringLiteral("Cannot write the file \"%1\": %2").arg(shown(path), file.errorString()));
+    // A save that was stopped before its rename left its temporary file beside this one.
+    Leftovers::removeStaleTemporariesOf(path);
     return {};
 }
 

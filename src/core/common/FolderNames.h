@@ -9,6 +9,12 @@ namespace FolderNames {
 // component. Both separators split a name.
 bool staysInside(const QString &name);
 
+// True when a configuration's name reads as what it is, in every list and on every system: no control
+// characters or line breaks, no characters that turn the direction of the text (which can make
+// "Plant\u202Efdp.exe" show as another name), and no part (between separators) that begins with a dot
+// (a hidden folder, never listed) or begins or ends with a blank.
+bool isFitName(const QString &name);
+
 // The name with "/" for either separator, so that "Plant\Hall" means the same folder on every system.
 QString localName(const QString &name);
 

@@ -1,5 +1,6 @@
 #include "core/shell/Workspace.h"
 #include "core/common/FolderNames.h"
+#include "core/common/Leftovers.h"
 #include "core/update/UpdateJob.h"
 #include "InstallPaths.h"
 
@@ -137,6 +138,8 @@ int checkNewName(const QString &projectsFolder, const QString &name, QString *fo
         return 107;
     if (!FolderNames::staysInside(name))
         return 105;
+    if (!FolderNames::isFitName(name))
+        return 111;
     const QString path = join(projectsFolder, FolderNames::localName(name));
     if (QFileInfo(path).isDir())
         return 106;
@@ -150,6 +153,7 @@ int createConfiguration(Globals &g, const QString &name)
     QString folder;
     if (const int failure = checkNewName(g.projectsFolder, name, &folder))
         return failure;
+    Leftovers::removeStale(QFileInfo(folder).absolutePath());
     // One level only: a name with a separator needs its parent configuration to exist already.
     if (!QDir().mkdir(folder))
         return 105;

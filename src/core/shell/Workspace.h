@@ -49,11 +49,13 @@ void Set_Files(Globals &g);
 void reopen(Globals &g);
 
 // The checks of a new configuration's name, before anything is created: 0 and the folder it will be,
-// else the number of the message to show (107 empty, 106 exists, 105 reaches outside PROJECTS).
+// else the number of the message to show (107 empty, 106 exists, 105 reaches outside PROJECTS, 111 not
+// a fit name: FolderNames::isFitName).
 int checkNewName(const QString &projectsFolder, const QString &name, QString *folder);
 
 // Creates ProjectsFolder/name with its bin folder and makes it active. Returns 0 on success, else the
-// number of the message to show (107 empty, 106 exists, 105 cannot be created or reaches outside).
+// number of the message to show (107 empty, 106 exists, 105 cannot be created or reaches outside, 111
+// not a fit name). Leftovers of stopped imports beside it are removed first.
 int createConfiguration(Globals &g, const QString &name);
 
 // The configuration folders in the order the file system gives them; hidden and system folders skipped.

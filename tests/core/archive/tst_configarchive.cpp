@@ -1,46 +1,21 @@
 #include "TestSupport.h"
+#include "TestZip.h"
 #include "core/archive/ArchiveEntries.h"
 #include "core/archive/ConfigArchive.h"
+#include "core/image/ImageBuilder.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QtTest>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
-struct ZipEntry {
-    QString name;
-    QByteArray bytes;
-    quint32 unixMode = 0; // 0: a plain file as QuaZip writes it
-    int repeat = 1;       // the bytes written this many times (a large entry without a large buffer)
-};
-
-// An archive made here, entry by entry, whatever the names say.
-QByteArray makeZip(const QList<ZipEntry> &entries)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        return {};
-    for (const ZipEntry &e : entries) {
-        QuaZipNewInfo info(e.name);
-        if (e.unixMode)
-            info.externalAttr = e.unixMode << 16;
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, info))
-            return {};
-        for (int i = 0; i < e.repeat; ++i)
-            out.write(e.bytes);
-        out.close();
-    }
-    zip.close();
-    return buffer.data();
-}
+using ZipEntry = TestZip::Entry;
+using TestZip::make;
 
 const QByteArray Manifest = "<Tessora_Configuration_Archive><ProgramVersion>1.301</ProgramVersion><Name>Plant</Name>"
                             "<Date>2026-12-21T01:00:00Z</Date></Tessora_Configuration_Archive>";
@@ -73,6 +48,8 @@ private slots:
     void init();
     void roundTripIsByteIdentical();
     void manifestNamesTheConfiguration();
+    void manifestNamesFollowTheNameRules_data();
+    void manifestNamesFollowTheNameRules();
     void importKeepsTheNameRules_data();
     void importKeepsTheNameRules();
     void hostileArchivesWriteNothing_data();
@@ -80,6 +57,11 @@ private slots:
     void entryNames_data();
     void entryNames();
     void exportRefusesLinksAndLeavesNoFile();
+    void archiveOfVersion1301StillImports();
+    void exportCarriesEveryFileOrNamesIt();
+    void leftoversAreRemovedAndNeverCarried();
+    void unusualArchivesImport_data();
+    void unusualArchivesImport();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -140,6 +122,10 @@ void TestConfigArchive::manifestNamesTheConfiguration()
     QCOMPARE(m->name, QStringLiteral("Halle Nord"));
     QCOMPARE(m->programVersion, QStringLiteral("1.301"));
     QCOMPARE(m->date, manifestFor("x").date);
+    // It lists what the archive holds, which the import then checks.
+    QCOMPARE(m->files.value_or(QStringList()),
+             (QStringList{"DALI2_Access.xml", "DALI_Access.xml", QString::fromUtf8("Notizen über Halle 3.txt"), "ParGen.xml",
+                          "bin/", "bin/bank.bin", "docs/", "docs/old/", "empty.txt"}));
 
     // Without --name the manifest's name is taken.
     const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects);
@@ -147,23 +133,55 @@ void TestConfigArchive::manifestNamesTheConfiguration()
     QCOMPARE(r.name, QStringLiteral("Halle Nord"));
     QVERIFY(QFileInfo(projects + "/Halle Nord/ParGen.xml").isFile());
 
-    // The manifest's name is outside input like any other: the same rules hold for it.
-    QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("../../Evil")).ok());
-    QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
-    QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
-    // Nor does a manifest's name put the import inside an existing configuration's folder.
-    for (const QString &nested : {QStringLiteral("Halle Nord/Sub"), QStringLiteral("Halle Nord\\Sub")}) {
-        QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor(nested)).ok());
-        const auto before = tree(projects);
-        QCOMPARE(ConfigArchive::importConfiguration(zip, projects).nameFailure, 105);
-        QCOMPARE(tree(projects), before);
-    }
-
     // A configuration exported before its image was built still gets its bin folder.
     QVERIFY(QDir(conf + "/bin").removeRecursively());
     QVERIFY(ConfigArchive::exportConfiguration(conf, zip, manifestFor("NoBin")).ok());
     QVERIFY(ConfigArchive::importConfiguration(zip, projects).ok());
     QVERIFY(QFileInfo(projects + "/NoBin/bin").isDir());
+}
+
+// The manifest's name is outside input like any other: the rules of a typed name hold for it, and a
+// separator in it never puts the import inside an existing configuration's folder.
+void TestConfigArchive::manifestNamesFollowTheNameRules_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("failure");
+    QTest::newRow("parent folders") << "../../Evil" << 105;
+    QTest::newRow("inside a configuration") << "Existing/Sub" << 105;
+    QTest::newRow("inside a configuration, backslash") << "Existing\\Sub" << 105;
+    QTest::newRow("leading dot") << ".Plant" << 111;
+    QTest::newRow("leading blank") << " Plant" << 111;
+    QTest::newRow("trailing blank") << "Plant " << 111;
+    QTest::newRow("trailing no-break space") << QString::fromUtf8("Plant\u00A0") << 111;
+    QTest::newRow("line break") << "Plant\nHall 3" << 111;
+    QTest::newRow("tab") << "Plant\tHall" << 111;
+    QTest::newRow("line separator") << QString::fromUtf8("Plant\u2028Hall") << 111;
+    QTest::newRow("right-to-left override") << QString::fromUtf8("Plant\u202Efdp.exe") << 111;
+    QTest::newRow("first strong isolate") << QString::fromUtf8("Plant\u2068") << 111;
+}
+
+void TestConfigArchive::manifestNamesFollowTheNameRules()
+{
+    QFETCH(QString, name);
+    QFETCH(int, failure);
+    QVERIFY(TestSupport::writeFile(projects + "/Existing/ParGen.xml", "mine"));
+    const QByteArray manifest = "<Tessora_Configuration_Archive><Name>" + name.toUtf8() + "</Name></Tessora_Configuration_Archive>";
+    const QString zip = dir->filePath("named.zip");
+    QVERIFY(TestSupport::writeFile(zip, make({{"manifest.xml", manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}})));
+    const auto before = tree(dir->path());
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects);
+    QCOMPARE(r.name, name);
+    QCOMPARE(r.nameFailure, failure);
+    QCOMPARE(tree(dir->path()), before);
+    QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
+
+    // Export names its archive after the configuration: a name the import refuses is not exported.
+    if (failure == 111) {
+        const Status s = ConfigArchive::exportConfiguration(conf, dir->filePath("out.zip"), manifestFor(name));
+        QVERIFY(!s.ok());
+        QVERIFY2(s.error().contains(name), qPrintable(s.error()));
+        QVERIFY(!QFileInfo::exists(dir->filePath("out.zip")));
+    }
 }
 
 void TestConfigArchive::importKeepsTheNameRules_data()
@@ -175,6 +193,8 @@ void TestConfigArchive::importKeepsTheNameRules_data()
     QTest::newRow("parent folder") << "../Outside" << 105;
     QTest::newRow("absolute path") << "/tmp/Outside" << 105;
     QTest::newRow("below a missing configuration") << "Missing/Sub" << 105;
+    QTest::newRow("hidden folder") << ".Copy" << 111;
+    QTest::newRow("hidden folder below a configuration") << "Existing/.Copy" << 111;
 }
 
 void TestConfigArchive::importKeepsTheNameRules()
@@ -199,23 +219,23 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     const ZipEntry manifest{"manifest.xml", Manifest};
     const ZipEntry good{"configuration/ParGen.xml", "<Par_Gen/>"};
     QTest::newRow("parent in entry name")
-        << makeZip({manifest, good, {"configuration/../../../evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("parent inside the folder") << makeZip({manifest, good, {"configuration/bin/../../evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("absolute path") << makeZip({manifest, good, {"/tmp/tessora-evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("entry outside the files folder") << makeZip({manifest, good, {"evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("backslash") << makeZip({manifest, good, {"configuration\\..\\..\\evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("drive letter") << makeZip({manifest, good, {"configuration/C:evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("symbolic link") << makeZip({manifest, good, {"configuration/link", "/etc", 0120777}}) << QString("symbolic link");
-    QTest::newRow("same name twice") << makeZip({manifest, good, {"configuration/PARGEN.xml", "x"}}) << QString("twice");
-    QTest::newRow("no manifest") << makeZip({good}) << QString("no manifest.xml");
-    QTest::newRow("zip bomb") << makeZip({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 40}}) << QString("larger than");
+        << make({manifest, good, {"configuration/../../../evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("parent inside the folder") << make({manifest, good, {"configuration/bin/../../evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("absolute path") << make({manifest, good, {"/tmp/tessora-evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("entry outside the files folder") << make({manifest, good, {"evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("backslash") << make({manifest, good, {"configuration\\..\\..\\evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("drive letter") << make({manifest, good, {"configuration/C:evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("symbolic link") << make({manifest, good, {"configuration/link", "/etc", 0120777}}) << QString("symbolic link");
+    QTest::newRow("same name twice") << make({manifest, good, {"configuration/PARGEN.xml", "x"}}) << QString("twice");
+    QTest::newRow("no manifest") << make({good}) << QString("no manifest.xml");
+    QTest::newRow("zip bomb") << make({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 40}}) << QString("larger than");
     QList<ZipEntry> many{manifest};
     for (int i = 0; i < ConfigArchive::MaxEntries + 1; ++i)
         many.append({QStringLiteral("configuration/f%1").arg(i), "x"});
-    QTest::newRow("too many entries") << makeZip(many) << QString("more than 512 entries");
+    QTest::newRow("too many entries") << make(many) << QString("more than 512 entries");
 
     // A bomb that declares a small size: the sizes are patched in both headers.
-    QByteArray lying = makeZip({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 20}});
+    QByteArray lying = make({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 20}});
     const auto patchSize = [&](const QByteArray &signature, int sizeOffset, int nameOffset) {
         for (qsizetype at = lying.indexOf(signature); at >= 0; at = lying.indexOf(signature, at + 1))
             if (lying.mid(at + nameOffset, 22) == "configuration/bomb.bin")
@@ -225,7 +245,7 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     patchSize("PK\x01\x02", 24, 46); // central directory
     QTest::newRow("zip bomb with false sizes") << lying << QString("damaged");
 
-    const QByteArray whole = makeZip({manifest, good, {"configuration/DALI_Access.xml", QByteArray(5000, 'a')}});
+    const QByteArray whole = make({manifest, good, {"configuration/DALI_Access.xml", QByteArray(5000, 'a')}});
     QTest::newRow("truncated file") << whole.left(whole.size() / 2) << QString("not a zip file");
     QTest::newRow("truncated at the end") << whole.left(whole.size() - 10) << QString("damaged");
     QByteArray flipped = whole;
@@ -233,6 +253,38 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     QTest::newRow("altered data") << flipped << QString("damaged");
     QTest::newRow("not a zip file") << QByteArray("<Par_Gen/>") << QString("not a zip file");
     QTest::newRow("empty file") << QByteArray("") << QString("not a zip file");
+
+    // The end record says how many entries the central directory holds and how long it is; a record that
+    // hides entries must not give an incomplete configuration.
+    const QByteArray five = make({manifest, good, {"configuration/bin/", {}}, {"configuration/bin/bank.bin", "x"},
+                                  {"configuration/DALI_Access.xml", "<DALI_Access/>"}});
+    const TestZip::Layout l = TestZip::layout(five);
+    QCOMPARE(l.recordSizes.size(), 5);
+    QTest::newRow("end record counts 2 of 5") << TestZip::withEndRecord(five, 2, l.directorySize) << QString("damaged");
+    QTest::newRow("end record counts 1 of 5") << TestZip::withEndRecord(five, 1, l.directorySize) << QString("damaged");
+    QTest::newRow("count and directory size lowered together")
+        << TestZip::withEndRecord(five, 2, l.recordSizes[0] + l.recordSizes[1]) << QString("damaged");
+    QTest::newRow("directory size one byte short") << TestZip::withEndRecord(five, 5, l.directorySize - 1) << QString("damaged");
+    QTest::newRow("directory size one byte long") << TestZip::withEndRecord(five, 5, l.directorySize + 1) << QString("damaged");
+    // A manifest that lists the configuration's files is the list the archive must hold, no more, no less.
+    const QByteArray listing = "<Tessora_Configuration_Archive><Name>Plant</Name><Files><File>ParGen.xml</File>"
+                               "<File>bin/</File></Files></Tessora_Configuration_Archive>";
+    QTest::newRow("listed file missing") << make({{"manifest.xml", listing}, good}) << QString("\"bin/\", which its manifest lists, is missing");
+    QTest::newRow("entry not listed")
+        << make({{"manifest.xml", listing}, good, {"configuration/bin/", {}}, {"configuration/extra.txt", "x"}})
+        << QString("\"configuration/extra.txt\" is not listed in its manifest");
+
+    // What the library cannot unpack is named for what it is.
+    const TestZip::RawEntry rawManifest{"manifest.xml", Manifest};
+    QTest::newRow("LZMA entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", "]\0\0\x80\0", 14}})
+                                << QString("\"configuration/ParGen.xml\" is compressed with an unsupported method");
+    QTest::newRow("bzip2 entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", "BZh91AY&SY", 12}})
+                                 << QString("compressed with an unsupported method");
+    const QByteArray aesExtra("\x01\x99\x07\x00\x02\x00" "AE\x03\x08\x00", 11);
+    QTest::newRow("AES entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", QByteArray(40, 'e'), 99, 1, aesExtra}})
+                               << QString("\"configuration/ParGen.xml\" is encrypted");
+    QTest::newRow("password entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", QByteArray(40, 'e'), 8, 1}})
+                                    << QString("\"configuration/ParGen.xml\" is encrypted");
 }
 
 void TestConfigArchive::hostileArchivesWriteNothing()
@@ -272,6 +324,10 @@ void TestConfigArchive::entryNames_data()
     QTest::newRow("device name with extension") << "configuration/bin/COM1.xml" << false << "";
     QTest::newRow("device name as folder") << "configuration/Lpt9/" << false << "";
     QTest::newRow("device-like name") << "configuration/CONSOLE.xml" << true << "CONSOLE.xml";
+    // The zip format gives a name 65,535 bytes; the "configuration/" prefix counts.
+    const QString longest = QString(65535 - 14 - 4, QLatin1Char('n')) + ".pdf";
+    QTest::newRow("longest name") << "configuration/" + longest << true << longest;
+    QTest::newRow("name one byte too long") << "configuration/n" + longest << false << "";
 }
 
 void TestConfigArchive::entryNames()
@@ -315,6 +371,140 @@ void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
     const Status missing = ConfigArchive::exportConfiguration(dir->filePath("nowhere"), zip, manifestFor("x"));
     QVERIFY(!missing.ok());
     QVERIFY(!QFileInfo::exists(zip));
+}
+
+// Exported by tessora-cli 1.301 (its local headers say "version needed 63", its central directory 20): what
+// users keep from that version must go on importing.
+void TestConfigArchive::archiveOfVersion1301StillImports()
+{
+    const QString zip = TestSupport::dataPath("archive/Halle_3_v1.301.zip");
+    const Result<ConfigArchive::Manifest> m = ConfigArchive::readManifest(zip);
+    QVERIFY2(m.ok(), qPrintable(m.error()));
+    QCOMPARE(m->name, QStringLiteral("Halle_3"));
+    QCOMPARE(m->programVersion, QStringLiteral("1.301"));
+
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects);
+    QVERIFY2(r.ok(), qPrintable(r.error + QString::number(r.nameFailure)));
+    const QMap<QString, QByteArray> got = tree(r.folder);
+    QCOMPARE(got.keys(), (QStringList{"DALI2_Access.xml", "DALI_Access.xml", "ParGen.xml", "bin/", "bin/bank.bin", "docs/",
+                                      QString::fromUtf8("docs/Notizen über Halle 3.txt"), "docs/empty/"}));
+    QCOMPARE(got.value("ParGen.xml"), TestSupport::readAll(TestSupport::dataPath("comm/ParGen_written.xml")));
+    QCOMPARE(got.value("DALI_Access.xml"), TestSupport::readAll(TestSupport::dataPath("dali/DALI_Access_written.xml")));
+    QCOMPARE(got.value("DALI2_Access.xml"), TestSupport::readAll(TestSupport::dataPath("dali/DALI2_Access_image.xml")));
+    QCOMPARE(got.value(QString::fromUtf8("docs/Notizen über Halle 3.txt")), QByteArray("Inbetriebnahme Halle 3\r\n"));
+    // The image is the one those files give.
+    QVERIFY(ImageBuilder::writeImage(r.folder, dir->filePath("rebuilt.bin")).ok());
+    QCOMPARE(got.value("bin/bank.bin"), TestSupport::readAll(dir->filePath("rebuilt.bin")));
+}
+
+// Every file and folder below the configuration is either in the archive or named in the failure.
+void TestConfigArchive::exportCarriesEveryFileOrNamesIt()
+{
+    // Names past the 256 characters of an entry that other zip code stops at: what export writes, import reads.
+    const QString pdf = QStringLiteral("Documents/Commissioning_2024/") + QString(220, QLatin1Char('p')) + ".pdf";
+    const QString deep = QStringLiteral("sub/") + QString(238, QLatin1Char('n'));
+    QVERIFY(TestSupport::writeFile(conf + "/" + pdf, "%PDF-1.7"));
+    QVERIFY(TestSupport::writeFile(conf + "/" + deep, "notes"));
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Copy"));
+    QVERIFY2(r.ok(), qPrintable(r.error + QString::number(r.nameFailure)));
+    QCOMPARE(tree(r.folder), tree(conf));
+    QVERIFY(QFile::remove(zip));
+
+#ifdef Q_OS_WIN
+    QSKIP("Windows keeps every name in UTF-16: there is no name the system's encoding cannot read");
+#else
+    // A name in Latin-1, as copied from an old disk: Qt's iterator would pass over it without a word.
+    const QByteArray latin1 = QFile::encodeName(conf + "/docs/") + "\xDC" "bersicht.txt";
+    const int fd = ::open(latin1.constData(), O_CREAT | O_WRONLY, 0644);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    const Status refused = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains(QDir::toNativeSeparators(conf + "/docs/\\xdcbersicht.txt") + "\" has a name that is not "
+                                      "valid in the system's encoding"),
+             qPrintable(refused.error()));
+    QVERIFY(refused.error().endsWith("The configuration is not exported."));
+    QVERIFY(!QFileInfo::exists(zip));
+
+    // Many such names: the first ten are named, and how many more there are.
+    for (int i = 0; i < 11; ++i) {
+        const int more = ::open((latin1 + QByteArray::number(i)).constData(), O_CREAT | O_WRONLY, 0644);
+        QVERIFY(more >= 0);
+        ::close(more);
+    }
+    const Status many = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QCOMPARE(many.error().count("not valid in the system's encoding"), 10);
+    QVERIFY2(many.error().contains("(and 2 more)"), qPrintable(many.error()));
+#endif
+}
+
+// A stopped save or import leaves files of the program's own naming; export never carries them and
+// removes them once they are older than any running save could be.
+void TestConfigArchive::leftoversAreRemovedAndNeverCarried()
+{
+    const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 60 * 60);
+    const QStringList stale{"bin/bank.bin.kQzWtr", "ParGen.xml.AbCdEf", ".tessora-import-OldOne/ParGen.xml"};
+    // Of the form, but not of a file the program saves, or not six letters: the user's.
+    const QStringList users{"docs/notes.txt.AbCdEf", "ParGen.xml.backups"};
+    for (const QString &name : stale + users)
+        QVERIFY(TestSupport::writeFile(conf + "/" + name, "half"));
+    for (const QString &name : stale + users + QStringList{".tessora-import-OldOne"})
+        QVERIFY(TestSupport::setModified(conf + "/" + name, twoHoursAgo));
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    for (const QString &name : stale + QStringList{".tessora-import-OldOne"})
+        QVERIFY2(!QFileInfo::exists(conf + "/" + name), qPrintable(name));
+    QVERIFY(ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Copy")).ok());
+    QCOMPARE(tree(projects + "/Copy"), tree(conf));
+    for (const QString &name : users)
+        QVERIFY(QFileInfo::exists(projects + "/Copy/" + name));
+
+    // One of a save that may still run is not carried either: the export waits for it to end.
+    QVERIFY(TestSupport::writeFile(conf + "/DALI_Access.xml.ZxCvBn", "half"));
+    const Status running = ConfigArchive::exportConfiguration(conf, dir->filePath("second.zip"), manifestFor("Plant"));
+    QVERIFY(!running.ok());
+    QVERIFY2(running.error().contains("DALI_Access.xml.ZxCvBn"), qPrintable(running.error()));
+    QVERIFY(QFileInfo::exists(conf + "/DALI_Access.xml.ZxCvBn"));
+    QVERIFY(!QFileInfo::exists(dir->filePath("second.zip")));
+
+    // A killed import leaves its folder in PROJECTS: the next import removes it once stale, never a
+    // fresh one, which another import may be filling.
+    QVERIFY(TestSupport::writeFile(projects + "/.tessora-import-OldOne/ParGen.xml", "half"));
+    QVERIFY(TestSupport::writeFile(projects + "/.tessora-import-NewOne/ParGen.xml", "half"));
+    QVERIFY(TestSupport::setModified(projects + "/.tessora-import-OldOne", twoHoursAgo));
+    QVERIFY(ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Third")).ok());
+    QVERIFY(!QFileInfo::exists(projects + "/.tessora-import-OldOne"));
+    QVERIFY(QFileInfo::exists(projects + "/.tessora-import-NewOne/ParGen.xml"));
+}
+
+void TestConfigArchive::unusualArchivesImport_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("file"); // one file of the configuration it gives
+    QTest::addColumn<QByteArray>("bytes");
+    const QString longName = QStringLiteral("Documents/Commissioning_2024/") + QString(224, QLatin1Char('p')) + ".pdf";
+    QTest::newRow("longest comment") << TestZip::withComment(make({{"manifest.xml", Manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}}), QByteArray(65535, 'c'))
+                                     << "ParGen.xml" << QByteArray("<Par_Gen/>");
+    QTest::newRow("stored, no data descriptors") << TestZip::raw({{"manifest.xml", Manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}})
+                                                 << "ParGen.xml" << QByteArray("<Par_Gen/>");
+    QTest::newRow("name over 256 characters") << make({{"manifest.xml", Manifest}, {"configuration/" + longName, "%PDF"}})
+                                              << longName << QByteArray("%PDF");
+}
+
+void TestConfigArchive::unusualArchivesImport()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    const QString zip = dir->filePath("unusual.zip");
+    QVERIFY(TestSupport::writeFile(zip, archive));
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Imported"));
+    QVERIFY2(r.ok(), qPrintable(r.error + QString::number(r.nameFailure)));
+    QCOMPARE(TestSupport::readAll(r.folder + "/" + file), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestConfigArchive)

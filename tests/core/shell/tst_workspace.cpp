@@ -66,7 +66,14 @@ private slots:
         QTest::addColumn<int>("result");
         QTest::addColumn<QString>("createdFolder");
         QTest::newRow("plain") << QStringList() << "Plant" << 0 << "Plant";
-        QTest::newRow("blanks kept") << QStringList() << " Plant " << 0 << " Plant ";
+        QTest::newRow("blanks kept") << QStringList() << "Plant  Hall 3" << 0 << "Plant  Hall 3";
+        // A name that no list would show as it is, or the Open dialog not at all.
+        QTest::newRow("leading and trailing blank") << QStringList() << " Plant " << 111 << "";
+        QTest::newRow("leading dot") << QStringList() << ".Plant" << 111 << "";
+        QTest::newRow("leading dot below existing") << QStringList{"Plant"} << "Plant\\.Hall" << 111 << "";
+        QTest::newRow("line break") << QStringList() << "Plant\r\nHall" << 111 << "";
+        QTest::newRow("control character") << QStringList() << QString("Plant\x01") << 111 << "";
+        QTest::newRow("right-to-left override") << QStringList() << QString::fromUtf8("Plant\u202Efdp") << 111 << "";
         QTest::newRow("empty") << QStringList() << "" << 107 << "";
         QTest::newRow("exists") << QStringList{"Plant"} << "Plant" << 106 << "";
         QTest::newRow("below existing, backslash") << QStringList{"Plant"} << "Plant\\Hall" << 0 << "Plant/Hall";

@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,6 +35,9 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 
 // A FIFO at path, for readers and writers that must refuse what is not a regular file.
 bool makeFifo(const QString &path);
+
+// Sets the time of the last change of a file or a folder (links are followed).
+bool setModified(const QString &path, const QDateTime &when);
 
 // What a child program did: its exit code (-1 when it did not end normally within a minute) and output.
 struct ProgramRun {

@@ -1,6 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
+#include "core/common/StringTable.h"
 #include "core/shell/Globals.h"
 #include "ui/common/LinkOpener.h"
 #include "ui/gsdml/TFProfinetFileName.h"
@@ -166,6 +167,8 @@ private slots:
         QTest::newRow("enter on empty name") << "" << true << "Error! Name Project is not valid";
         QTest::newRow("existing") << "Plant" << false << "Error! Name project is not valid because directory already exists";
         QTest::newRow("outside the projects") << "..\\Evil" << false << "Error! Name project is not valid";
+        QTest::newRow("hidden folder") << ".Hall" << true << StringTable::englishText(111);
+        QTest::newRow("trailing blank") << "Hall " << false << StringTable::englishText(111);
         QTest::newRow("created by OK") << "Hall" << false << "";
         QTest::newRow("created by Enter") << "Hall" << true << "";
     }

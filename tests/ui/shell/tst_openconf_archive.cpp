@@ -142,6 +142,7 @@ void TestOpenConfArchive::importRefusals_data()
     QTest::addColumn<int>("message"); // the string-table message shown; 0: none; -1: the archive's refusal
     QTest::newRow("existing name") << "Plant" << false << 106;
     QTest::newRow("empty name") << "" << false << 107;
+    QTest::newRow("hidden folder") << ".Copy" << false << 111;
     QTest::newRow("name question cancelled") << "CANCEL" << false << 0;
     QTest::newRow("not an archive") << "Copy" << true << -1;
 }
