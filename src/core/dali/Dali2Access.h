@@ -9,6 +9,9 @@
 namespace XmlTree {
 class Document;
 }
+namespace XmlChildren {
+struct LoadedFile;
+}
 
 // DALI2_Access.xml: the DALI-2 input-device rules (Set Access) and the steps of the function chains.
 // Every value is an attribute, written exactly as its table cell holds it.
@@ -110,12 +113,14 @@ Dali2Rules dialogRules(const XmlTree::Document &doc);
 // well-formed, lacks DALI2_Access or DALI2_SetAccess_Rules, or holds an enabled sensor rule without
 // NumBytes. A missing DALI2_Functions_Rules gives no function rules.
 Result<Dali2ImageRules> readForImage(const QString &path);
+Result<Dali2ImageRules> imageRules(const XmlChildren::LoadedFile &file);
 
 // The input-device part of the output byte count: the largest Position + 1 over the rules whose Enable
 // is "Y" or missing, 0 when none has a position of 0 or more. A position counts by its low 16 bits, as
 // the image keeps it. No file: 0. Fails as readForImage does for an unreadable file or a missing root or
 // section.
 Result<int> readRuleBytes(const QString &path);
+Result<int> ruleBytes(const XmlChildren::LoadedFile &file);
 
 // Functions section first, then Set Access; each from its first row up to the first row whose
 // Function (or DeviceSensor) is empty after trimming. Attributes in file order, untrimmed.

@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(r.children().size(), size_t(4));
         QStringList names;
         for (const Element &e : r.children())
-            names << e.name();
+            names << e.name().toString();
         QCOMPARE(names, (QStringList{"a", "d", "a", "e"}));
         // The first of a name, not a later one.
         const Element *a = r.child(QLatin1String("a"));
@@ -137,7 +137,7 @@ private slots:
         QStringList names;
         QStringList values;
         for (const XmlTree::Attribute &a : r.attributes()) {
-            names << a.name;
+            names << a.name.toString();
             values << a.value.toString();
         }
         // The file's order, then the declared defaults; blanks in a value become spaces.
