@@ -4,12 +4,19 @@
 #include <QFile>
 #include <QTextStream>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     // The same per-user data folder as the configurator's, where an installed one keeps its workspace.
     QCoreApplication::setApplicationName(QStringLiteral("Tessora"));
 #ifdef Q_OS_UNIX
+    // Past a file-size limit a write fails and is reported, and its temporary file removed, instead of
+    // the signal ending the program half-way.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A name whose bytes the system's encoding cannot read would be taken for another name, and a folder
     // that exists be reported missing.
     for (int i = 1; i < argc; ++i) {

@@ -50,7 +50,9 @@ Status writeAtomically(const QString &path, const QByteArray &bytes)
         return Status::failure(
             QStringLiteral("Cannot write the file \"%1\": it exists and is not a regular file.").arg(shown(path)));
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write the system cuts short (a full disk, a file-size limit) is followed at
+    // once by one that fails with the system's reason; a buffered flush reports a short write without one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Status::failure(QStringLiteral("Cannot create the file \"%1\": %2").arg(shown(path), file.errorString()));
     if (Status s = writeAll(file, bytes, path); !s.ok()) {
         file.cancelWriting();
