@@ -1,5 +1,5 @@
-// What a command loads: the capture library only for a search, so that every other command starts
-// without it and what it brings. Watched through the dynamic loader's own account of the files it
+// What a command loads: the capture library only for a search and the zip library only for an archive,
+// so that every other command starts without them and what they bring. Watched through the dynamic loader's own account of the files it
 // loads (LD_DEBUG=files), with the real tessora-cli.
 #include "TestSupport.h"
 
@@ -70,6 +70,7 @@ private slots:
         const Loaded l = loadedBy(args);
         QVERIFY(l.reported);
         QVERIFY2(!l.files.contains("libpcap"), l.files.constData());
+        QVERIFY2(!l.files.contains("libzip"), l.files.constData());
     }
 
     // The search loads it when it starts.
