@@ -2,6 +2,9 @@
 
 #include <QStringConverter>
 
+#include <algorithm>
+#include <cstring>
+
 namespace XmlLimits {
 
 namespace {
@@ -61,11 +64,46 @@ void Scanner::decideEncoding()
     feed(head);
 }
 
+// The characters that may change what a start tag is: quotes, "=", the brackets and the line end.
+template <class Unit>
+inline bool mattersInTag(Unit u)
+{
+    const char16_t c = char16_t(u);
+    return c <= u'>' && (c == u'"' || c == u'\'' || c == u'=' || c == u'<' || c == u'>' || c == u'\n');
+}
+
 template <class Unit>
 void Scanner::scan(const Unit *units, qsizetype count)
 {
-    for (qsizetype i = 0; i < count && !m_refused; ++i) {
-        const char16_t c = char16_t(units[i]);
+    qsizetype i = 0;
+    while (i < count && !m_refused) {
+        // Text and the inside of a start tag are most of a file: they are run through here, a character
+        // at a time only where something may change.
+        if (m_state == State::Text) {
+            qsizetype next = i;
+            if constexpr (sizeof(Unit) == 1) {
+                const void *lt = std::memchr(units + i, '<', size_t(count - i));
+                next = lt ? static_cast<const Unit *>(lt) - units : count;
+            } else {
+                while (next < count && units[next] != u'<')
+                    ++next;
+            }
+            m_line += std::count(units + i, units + next, Unit('\n'));
+            i = next;
+            if (i == count)
+                return;
+        } else if (m_state == State::StartTag) {
+            const qsizetype room = MaxStartTagLength - 1 - m_tagLength; // characters before the limit is met
+            const qsizetype end = i + qMin(count - i, qMax<qsizetype>(room, 0));
+            qsizetype j = i;
+            while (j < end && !mattersInTag(units[j]))
+                ++j;
+            m_tagLength += j - i;
+            i = j;
+            if (i == count)
+                return;
+        }
+        const char16_t c = char16_t(units[i++]);
         if (c == u'\n')
             ++m_line;
         step(c);
