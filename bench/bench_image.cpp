@@ -1,8 +1,11 @@
 // Image builder figures on the largest configuration the dialogs can produce: 64 devices, 256 Set Access
 // rules, 250 function rules.
 //   in-process: ImageBuilder::build (the three readers, the tables, the checksum), target under 2 ms;
-//   whole process: `tessora-cli image DIR -o FILE` beside `xmllint --noout` on the same three files, same
-//   run, target within 2x.
+//   whole process: `tessora-cli image DIR -o FILE` paired with `xmllint --noout` on the same three files,
+//   the two run one after the other, the median of the pairs' ratios; target at most 1.5. The image is
+//   written once into the temporary folder, where it waits for the disk (the save syncs the file), and
+//   once into a folder in memory (/dev/shm), where it does not: xmllint writes nothing.
+//   start: `tessora-cli` without a command, and `lang-template`, each paired with `xmllint --version`.
 // Usage: bench_image [TESSORA_CLI]   (default: $TESSORA_CLI, else ../src/tessora-cli beside this program)
 #include "BenchTiming.h"
 #include "MaximalConfiguration.h"
@@ -26,15 +29,17 @@
 
 namespace {
 
-// Wall time of one run of a program, in milliseconds; -1 when it fails.
-double runOnce(const QString &program, const QStringList &args)
+// Wall time of one run of a program, in milliseconds, its output thrown away; -1 when it fails (ends
+// with another exit code than expected).
+double runOnce(const QString &program, const QStringList &args, int expectedExit = 0)
 {
     QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer t;
     t.start();
     p.start(program, args);
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != expectedExit)
         return -1;
     return double(t.nsecsElapsed()) / 1e6;
 }
@@ -103,28 +108,53 @@ int main(int argc, char *argv[])
             << ")\n";
         return 0;
     }
-    const QStringList cliArgs{QStringLiteral("image"), tmp.path(), QStringLiteral("-o"), dir.filePath(QStringLiteral("out.bin"))};
+    // Each pair run back to back, so that both see the same load of the machine.
+    const auto paired = [&](const char *what, const QString &a, const QStringList &aArgs, const QString &b,
+                            const QStringList &bArgs, const char *target, int aExit = 0) {
+        std::vector<double> ratios;
+        std::vector<double> aTimes;
+        std::vector<double> bTimes;
+        for (int i = 0; i < 103; ++i) {
+            const double ta = runOnce(a, aArgs, aExit);
+            const double tb = runOnce(b, bArgs);
+            if (ta < 0 || tb < 0) {
+                out << what << ": a run failed\n";
+                return false;
+            }
+            if (i < 3) // warm-up runs left out
+                continue;
+            aTimes.push_back(ta);
+            bTimes.push_back(tb);
+            ratios.push_back(ta / tb);
+        }
+        out << QStringLiteral("%1, median of %2 pairs: %3 ms against %4 ms, ratio %5%6\n")
+                   .arg(QLatin1String(what))
+                   .arg(ratios.size())
+                   .arg(BenchTiming::spreadOf(aTimes).median, 0, 'f', 2)
+                   .arg(BenchTiming::spreadOf(bTimes).median, 0, 'f', 2)
+                   .arg(BenchTiming::spreadOf(ratios).median, 0, 'f', 2)
+                   .arg(QLatin1String(target));
+        out.flush();
+        return true;
+    };
     const QStringList lintArgs{QStringLiteral("--noout"), parGen, daliAccess, dali2Access};
-    std::vector<double> cliTimes;
-    std::vector<double> lintTimes;
-    for (int i = 0; i < 40; ++i) {
-        const double c = runOnce(cli, cliArgs);
-        const double l = runOnce(xmllint, lintArgs);
-        if (c < 0 || l < 0) {
-            out << "whole process: a run failed\n";
+    const QString onDisk = dir.filePath(QStringLiteral("out.bin"));
+    if (!paired("whole process, tessora-cli image (output on disk) / xmllint --noout", cli,
+                {QStringLiteral("image"), tmp.path(), QStringLiteral("-o"), onDisk}, xmllint, lintArgs, " (target <= 1.5)"))
+        return 1;
+    QTemporaryDir inMemory(QStringLiteral("/dev/shm/bench_image-XXXXXX"));
+    if (inMemory.isValid()) {
+        if (!paired("whole process, tessora-cli image (output in memory) / xmllint --noout", cli,
+                    {QStringLiteral("image"), tmp.path(), QStringLiteral("-o"), inMemory.filePath(QStringLiteral("out.bin"))},
+                    xmllint, lintArgs, " (target <= 1.5)"))
             return 1;
-        }
-        if (i >= 3) { // warm-up runs left out
-            cliTimes.push_back(c);
-            lintTimes.push_back(l);
-        }
+    } else {
+        out << "whole process, output in memory: skipped (no /dev/shm)\n";
     }
-    const double c = BenchTiming::spreadOf(cliTimes).median;
-    const double l = BenchTiming::spreadOf(lintTimes).median;
-    out << QStringLiteral("whole process, median of %1: tessora-cli image %2 ms, xmllint --noout %3 ms, ratio %4 (target <= 2)\n")
-               .arg(cliTimes.size())
-               .arg(c, 0, 'f', 2)
-               .arg(l, 0, 'f', 2)
-               .arg(c / l, 0, 'f', 2);
+    if (!paired("start, tessora-cli without a command / xmllint --version", cli, {}, xmllint,
+                {QStringLiteral("--version")}, "", 2)
+        || !paired("start, tessora-cli lang-template / xmllint --version", cli, {QStringLiteral("lang-template")}, xmllint,
+                   {QStringLiteral("--version")}, ""))
+        return 1;
     return 0;
 }

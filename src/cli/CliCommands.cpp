@@ -7,10 +7,10 @@ namespace Cli {
 
 namespace {
 const Entry commands[] = {
-    {"lang-template", "lang-template [LANGUAGE_FILE]", langTemplate},
-    {"image", "image CONFIG_DIR [-o FILE]", image},
-    {"output-bytes", "output-bytes CONFIG_DIR [--dali2]", outputBytes},
-    {"gsdml", "gsdml CONFIG_DIR -o FILE", gsdml},
+    {"lang-template", "lang-template [LANGUAGE_FILE]", langTemplate, true},
+    {"image", "image CONFIG_DIR [-o FILE]", image, true},
+    {"output-bytes", "output-bytes CONFIG_DIR [--dali2]", outputBytes, true},
+    {"gsdml", "gsdml CONFIG_DIR -o FILE", gsdml, true},
     {"check", "check CONFIG_DIR [--json] [--lang FILE]", check},
     {"diff", "diff CONFIG_A CONFIG_B [--lang FILE]", diff},
     {"export", "export CONFIG_DIR -o FILE", exportArchive},
@@ -35,6 +35,14 @@ int fail(const QString &message, int status)
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     err << "tessora-cli: " << line << "\n";
     return status;
+}
+
+bool runsWithoutApplication(const QStringList &args)
+{
+    for (const Entry &e : commands)
+        if (!args.isEmpty() && args.first() == QLatin1String(e.name))
+            return e.plain;
+    return true;
 }
 
 int run(const QStringList &args)

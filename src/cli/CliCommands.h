@@ -11,9 +11,15 @@ struct Entry {
     const char *name;
     const char *usage;
     Command run;
+    // Runs without the application object: looks at no workspace, settings or program folder.
+    bool plain = false;
 };
 
 int run(const QStringList &args);
+
+// True when the command of args (the arguments after the program's name) is a plain one, or there is
+// none: it only prints the usage.
+bool runsWithoutApplication(const QStringList &args);
 
 // One line on stderr, as every failing command reports.
 int fail(const QString &message, int status = 1);

@@ -1,13 +1,11 @@
 #include "CliCommands.h"
 #include "CliLanguage.h"
+#include "CliOutput.h"
 
 #include "core/review/ConfigCheck.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
-#include <cstdio>
 
 namespace Cli {
 
@@ -16,7 +14,7 @@ const char *Usage = "usage: tessora-cli check CONFIG_DIR [--json] [--lang FILE]"
 }
 
 // check CONFIG_DIR [--json] [--lang FILE]: every problem of a configuration, one line each (or a JSON
-// list). 0: none, 1: problems, 2: usage error.
+// list). 0: none, 1: problems, 2: usage error, 3: the report could not be written.
 int check(const QStringList &args)
 {
     QString folder;
@@ -45,17 +43,15 @@ int check(const QStringList &args)
         return fail(strings.error(), 2);
 
     const QList<ConfigCheck::Problem> problems = ConfigCheck::check(folder, strings.value());
+    QByteArray report;
     if (json) {
-        QFile out;
-        const QByteArray bytes = ConfigCheck::toJson(problems);
-        if (!out.open(stdout, QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush())
-            return fail(QStringLiteral("cannot write to standard output"));
+        report = ConfigCheck::toJson(problems);
     } else {
-        QTextStream out(stdout);
-        out.setEncoding(QStringConverter::Utf8);
         for (const ConfigCheck::Problem &p : problems)
-            out << ConfigCheck::line(p) << "\n";
+            report += ConfigCheck::line(p).toUtf8() + '\n';
     }
+    if (!writeOutput(report))
+        return OutputFailed;
     return problems.isEmpty() ? 0 : 1;
 }
 

@@ -1,12 +1,11 @@
 #include "CliCommands.h"
 #include "CliLanguage.h"
+#include "CliOutput.h"
 
 #include "core/review/ConfigDiff.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextStream>
-#include <cstdio>
 
 namespace Cli {
 
@@ -15,7 +14,7 @@ const char *Usage = "usage: tessora-cli diff CONFIG_A CONFIG_B [--lang FILE]";
 }
 
 // diff CONFIG_A CONFIG_B [--lang FILE]: what differs, one line each. 0: equal, 1: they differ,
-// 2: usage error or a file that cannot be read.
+// 2: usage error or a file that cannot be read, 3: the report could not be written.
 int diff(const QStringList &args)
 {
     QStringList folders;
@@ -45,10 +44,11 @@ int diff(const QStringList &args)
         ConfigDiff::compare(folders.at(0), folders.at(1), strings.value());
     if (!differences)
         return fail(differences.error(), 2);
-    QTextStream out(stdout);
-    out.setEncoding(QStringConverter::Utf8);
+    QByteArray report;
     for (const ConfigDiff::Difference &d : differences.value())
-        out << ConfigDiff::line(d) << "\n";
+        report += ConfigDiff::line(d).toUtf8() + '\n';
+    if (!writeOutput(report))
+        return OutputFailed;
     return differences->isEmpty() ? 0 : 1;
 }
 

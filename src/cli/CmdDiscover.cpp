@@ -99,7 +99,12 @@ int discover(const QStringList &args)
 
     const std::unique_ptr<EthernetLink> link = createPlatformEthernetLink();
     const auto failure = [](const EthernetLink::Error &e) {
-        if (e.kind == EthernetLink::Error::Kind::NoPermission || e.kind == EthernetLink::Error::Kind::NoCaptureDriver)
+        if (e.kind == EthernetLink::Error::Kind::NoPermission)
+            return fail(StringTable::englishText(830));
+        // What is missing, by name: the capture library on Linux, Npcap on Windows.
+        if (e.kind == EthernetLink::Error::Kind::NoCaptureDriver && !e.detail.isEmpty())
+            return fail(StringTable::englishText(830) + QStringLiteral(" (%1)").arg(e.detail));
+        if (e.kind == EthernetLink::Error::Kind::NoCaptureDriver)
             return fail(StringTable::englishText(830));
         return fail(e.detail);
     };

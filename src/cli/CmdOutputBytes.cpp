@@ -1,12 +1,11 @@
 #include "CliCommands.h"
+#include "CliOutput.h"
 #include "core/comm/OutputBytes.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextStream>
-#include <cstdio>
 
 namespace Cli {
 
@@ -33,7 +32,8 @@ int outputBytes(const QStringList &args)
                                                  dir.filePath(QString::fromLatin1(Dali2Access::FileName)), dali2);
     if (!count)
         return fail(count.error());
-    QTextStream(stdout) << count.value() << "\n";
+    if (!writeOutput(QByteArray::number(count.value()) + '\n'))
+        return OutputFailed;
     return 0;
 }
 

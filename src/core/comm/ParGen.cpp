@@ -52,21 +52,18 @@ QString keyName(Key key)
     return keyNames().at(int(key));
 }
 
-Result<RawValues> readRaw(const QString &path)
+RawValues rawValues(const XmlChildren::LoadedFile &file)
 {
-    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
-    if (!doc)
-        return doc.status();
     RawValues raw;
-    if (!doc.value())
+    if (!file.doc)
         return raw;
     raw.fileFound = true;
     // The root is whatever comes first: a declaration, a comment or another element there leaves every
     // key missing.
-    const XmlTree::Element *root = doc.value()->firstTopLevelElement();
+    const XmlTree::Element *root = file.doc->firstTopLevelElement();
     if (root && root->name() != QLatin1String(RootName))
         root = nullptr;
-    const XmlChildren::FirstByName children(root);
+    const XmlChildren::FirstByName children(root, keyNames());
     for (int i = 0; i < KeyCount; ++i)
         raw.texts[size_t(i)] = children.text(keyNames().at(i));
     return raw;
@@ -75,6 +72,14 @@ Result<RawValues> readRaw(const QString &path)
 QString shownNumber(const QString &stored)
 {
     return TextRules::parseIntegerAfterBlanks(stored) ? TextRules::withoutLeadingBlanks(stored) : stored;
+}
+
+Result<RawValues> readRaw(const QString &path)
+{
+    const Result<XmlChildren::LoadedFile> file = XmlChildren::load(path);
+    if (!file)
+        return file.status();
+    return rawValues(file.value());
 }
 
 ParGenFields dialogValues(const RawValues &raw)

@@ -7,6 +7,10 @@
 #include <array>
 #include <optional>
 
+namespace XmlChildren {
+struct LoadedFile;
+}
+
 // ParGen.xml: the gateway's communication parameters. Root Par_Gen with 20 elements in a fixed order,
 // then the version comment after the root. Three readers take it, each with its own defaults.
 namespace ParGen {
@@ -49,6 +53,8 @@ struct RawValues {
 // Reads the file as it stands. A missing file is not an error (fileFound false, every key missing);
 // a file that cannot be read or is not well-formed XML fails with the reader's message.
 Result<RawValues> readRaw(const QString &path);
+// The same reading of a file already loaded.
+RawValues rawValues(const XmlChildren::LoadedFile &file);
 
 }
 

@@ -37,10 +37,9 @@ std::optional<QStringView> attrView(const Element &e, const char *name)
 }
 
 // The child elements of a section, none when the section is missing.
-const std::vector<Element> &rows(const Element *section)
+XmlTree::Children rows(const Element *section)
 {
-    static const std::vector<Element> none;
-    return section ? section->children() : none;
+    return section ? section->children() : XmlTree::Children();
 }
 
 // The numbers of the rules are read as the DALI Access window's check reads them: blanks before the
@@ -161,14 +160,20 @@ Dali2Rules dialogRules(const XmlTree::Document &doc)
 
 Result<Dali2ImageRules> readForImage(const QString &path)
 {
-    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
-    if (!doc)
-        return doc.status();
+    const Result<XmlChildren::LoadedFile> file = XmlChildren::load(path);
+    if (!file)
+        return file.status();
+    return imageRules(file.value());
+}
+
+Result<Dali2ImageRules> imageRules(const XmlChildren::LoadedFile &file)
+{
+    const QString &path = file.path;
     Dali2ImageRules rules;
-    if (!doc.value())
+    if (!file.doc)
         return rules;
     rules.fileFound = true;
-    const auto found = setAccessSection(*doc.value(), path);
+    const auto found = setAccessSection(*file.doc, path);
     if (!found)
         return found.status();
     const auto [root, section] = found.value();
@@ -223,12 +228,17 @@ Result<Dali2ImageRules> readForImage(const QString &path)
 
 Result<int> readRuleBytes(const QString &path)
 {
-    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
-    if (!doc)
-        return doc.status();
-    if (!doc.value())
+    const Result<XmlChildren::LoadedFile> file = XmlChildren::load(path);
+    if (!file)
+        return file.status();
+    return ruleBytes(file.value());
+}
+
+Result<int> ruleBytes(const XmlChildren::LoadedFile &file)
+{
+    if (!file.doc)
         return 0;
-    const auto found = setAccessSection(*doc.value(), path);
+    const auto found = setAccessSection(*file.doc, file.path);
     if (!found)
         return found.status();
 

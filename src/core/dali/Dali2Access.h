@@ -9,6 +9,9 @@
 namespace XmlTree {
 class Document;
 }
+namespace XmlChildren {
+struct LoadedFile;
+}
 
 // DALI2_Access.xml: the DALI-2 input-device rules (Set Access) and the steps of the function chains.
 // Every value is an attribute, written exactly as its table cell holds it.
@@ -111,12 +114,14 @@ Dali2Rules dialogRules(const XmlTree::Document &doc);
 // NumBytes. A missing DALI2_Functions_Rules gives no function rules. Numbers may have blanks before
 // them, as the window's check allows (" 5" is 5), but nothing after them.
 Result<Dali2ImageRules> readForImage(const QString &path);
+Result<Dali2ImageRules> imageRules(const XmlChildren::LoadedFile &file);
 
 // The input-device part of the output byte count: the largest Position + 1 over the rules whose Enable
 // is "Y" or missing, 0 when none has a position of 0 or more. A position counts by its low 16 bits, as
 // the image keeps it, and is read as the image builder reads it. No file: 0. Fails as readForImage does for an unreadable file or a missing root or
 // section.
 Result<int> readRuleBytes(const QString &path);
+Result<int> ruleBytes(const XmlChildren::LoadedFile &file);
 
 // Functions section first, then Set Access; each from its first row up to the first row whose
 // Function (or DeviceSensor) is empty after trimming. Attributes in file order, untrimmed.

@@ -87,18 +87,27 @@ QString checkRecallLevel(const QString &text)
     return QString::fromLatin1(RecallNone);
 }
 
-Result<DaliDeviceSelection> read(const QString &path, Reader reader, const DaliDeviceSelection &initial)
+const QStringList &elementNames()
 {
-    Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path);
-    if (!doc)
-        return doc.status();
+    static const QStringList names = [] {
+        QStringList n;
+        for (int k = Device; k <= DimmingMode; ++k)
+            for (int a = 0; a < DaliDeviceSelection::DeviceCount; ++a)
+                n << elementName(a, NameKind(k));
+        return n;
+    }();
+    return names;
+}
+
+DaliDeviceSelection selection(const XmlChildren::LoadedFile &file, Reader reader, const DaliDeviceSelection &initial)
+{
     DaliDeviceSelection s = initial;
     for (DaliDeviceEntry &d : s.devices)
         d.Selected = false;
-    if (!doc.value())
+    if (!file.doc)
         return s;
 
-    const XmlChildren::FirstByName children(doc.value()->firstTopLevelElement());
+    const XmlChildren::FirstByName children(file.doc->firstTopLevelElement(), elementNames());
     for (int a = 0; a < DaliDeviceSelection::DeviceCount; ++a) {
         DaliDeviceEntry &d = s.devices[size_t(a)];
         d.Selected = children.text(deviceElementName(a)) == One;
@@ -114,9 +123,22 @@ Result<DaliDeviceSelection> read(const QString &path, Reader reader, const DaliD
     return s;
 }
 
+Result<DaliDeviceSelection> read(const QString &path, Reader reader, const DaliDeviceSelection &initial)
+{
+    const Result<XmlChildren::LoadedFile> file = XmlChildren::load(path);
+    if (!file)
+        return file.status();
+    return selection(file.value(), reader, initial);
+}
+
 Result<DaliDeviceSelection> readForImage(const QString &path)
 {
     return read(path, Reader::ImageBuilder, DaliDeviceSelection());
+}
+
+DaliDeviceSelection imageSelection(const XmlChildren::LoadedFile &file)
+{
+    return selection(file, Reader::ImageBuilder, DaliDeviceSelection());
 }
 
 QDomDocument toDocument(const DaliDeviceSelection &selection)

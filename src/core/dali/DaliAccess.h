@@ -4,7 +4,12 @@
 #include <QDomDocument>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
+
+namespace XmlChildren {
+struct LoadedFile;
+}
 
 // DALI_Access.xml: which of the 64 DALI short addresses the gateway serves, with three options each.
 
@@ -69,8 +74,15 @@ enum class Reader { Dialog, ImageBuilder };
 // gives initial with no device selected; an unreadable or not well-formed file fails.
 Result<DaliDeviceSelection> read(const QString &path, Reader reader, const DaliDeviceSelection &initial);
 
+// The same reading of a file already loaded.
+DaliDeviceSelection selection(const XmlChildren::LoadedFile &file, Reader reader, const DaliDeviceSelection &initial);
+
 // The image builder's start: not selected, "Normal", no, "None".
 Result<DaliDeviceSelection> readForImage(const QString &path);
+DaliDeviceSelection imageSelection(const XmlChildren::LoadedFile &file);
+
+// The 64 device element names, then the min-max, recall-level and dimming-mode names of every device.
+const QStringList &elementNames();
 
 // Root DALI_Access with 192 elements (device, min-max, recall for 0..63), then the version comment.
 QDomDocument toDocument(const DaliDeviceSelection &selection);

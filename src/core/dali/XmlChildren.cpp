@@ -15,15 +15,22 @@ Result<std::optional<XmlTree::Document>> loadIfExists(const QString &path)
     return std::optional<XmlTree::Document>(std::move(doc.value()));
 }
 
-FirstByName::FirstByName(const XmlTree::Element *root)
+Result<LoadedFile> load(const QString &path)
+{
+    Result<std::optional<XmlTree::Document>> doc = loadIfExists(path);
+    if (!doc)
+        return doc.status();
+    return LoadedFile{path, std::move(doc.value())};
+}
+
+FirstByName::FirstByName(const XmlTree::Element *root, const QStringList &names)
 {
     if (!root)
         return;
-    m_first.reserve(qsizetype(root->children().size()));
-    // Backwards, so that the first of a name is the one that stays.
-    const std::vector<XmlTree::Element> &children = root->children();
-    for (auto e = children.rbegin(); e != children.rend(); ++e)
-        m_first.insert(e->name(), &*e);
+    const std::vector<const XmlTree::Element *> found = root->firstChildren(names);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        if (found[size_t(i)])
+            m_first.insert(names.at(i), found[size_t(i)]);
 }
 
 std::optional<QString> FirstByName::text(const QString &name) const

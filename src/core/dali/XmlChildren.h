@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Lookups shared by the readers of the configuration's XML files.
@@ -13,11 +14,20 @@ namespace XmlChildren {
 // (a dangling or looping link is there and cannot be read).
 Result<std::optional<XmlTree::Document>> loadIfExists(const QString &path);
 
-// The first child element of each name, so that many keys can be looked up in one pass over the root
-// (no root: every key is missing).
+// A file of a configuration as it was read, once for every reader that needs it: its path, for the
+// readers' messages, and its document, nullopt when there is no such file.
+struct LoadedFile {
+    QString path;
+    std::optional<XmlTree::Document> doc;
+};
+Result<LoadedFile> load(const QString &path);
+
+// The first child element of each of the names a reader looks up, found in one pass over the root (no
+// root: every key is missing).
 class FirstByName {
 public:
-    explicit FirstByName(const XmlTree::Element *root);
+    FirstByName(const XmlTree::Element *root, const QStringList &names);
+    // nullptr for a name that is missing or was not asked for.
     const XmlTree::Element *element(const QString &name) const { return m_first.value(name); }
     // The element's text; nullopt when it is missing or holds elements.
     std::optional<QString> text(const QString &name) const;

@@ -4,6 +4,9 @@
 
 #include "core/discovery/EthernetLink.h"
 
+#include <QLibrary>
+#include <QStringList>
+
 #include <pcap/pcap.h>
 
 #include <cerrno>
@@ -24,6 +27,85 @@ constexpr int BufferSize = 512 * 1024;
 constexpr int BufferTimeoutMs = 10;
 // Our EtherType, also behind a VLAN tag; the kernel filters, so other traffic never wakes us up.
 constexpr const char *Filter = "ether proto 0x8892 or (vlan and ether proto 0x8892)";
+
+// libpcap is loaded when a search starts, so that every command and window that never searches starts
+// without it and the libraries it brings (D-Bus, systemd, libgcrypt, ...). Its header gives the types;
+// the functions are looked up by name. Most systems name it libpcap.so.1, Debian libpcap.so.0.8.
+struct Libpcap {
+    QLibrary library;
+    QString missing; // why it could not be loaded, once it was tried
+    decltype(&::pcap_findalldevs) findalldevs = nullptr;
+    decltype(&::pcap_freealldevs) freealldevs = nullptr;
+    decltype(&::pcap_create) create = nullptr;
+    decltype(&::pcap_set_snaplen) set_snaplen = nullptr;
+    decltype(&::pcap_set_promisc) set_promisc = nullptr;
+    decltype(&::pcap_set_timeout) set_timeout = nullptr;
+    decltype(&::pcap_set_immediate_mode) set_immediate_mode = nullptr;
+    decltype(&::pcap_set_buffer_size) set_buffer_size = nullptr;
+    decltype(&::pcap_activate) activate = nullptr;
+    decltype(&::pcap_geterr) geterr = nullptr;
+    decltype(&::pcap_statustostr) statustostr = nullptr;
+    decltype(&::pcap_compile) compile = nullptr;
+    decltype(&::pcap_setfilter) setfilter = nullptr;
+    decltype(&::pcap_freecode) freecode = nullptr;
+    decltype(&::pcap_setdirection) setdirection = nullptr;
+    decltype(&::pcap_setnonblock) setnonblock = nullptr;
+    decltype(&::pcap_sendpacket) sendpacket = nullptr;
+    decltype(&::pcap_get_selectable_fd) get_selectable_fd = nullptr;
+    decltype(&::pcap_next_ex) next_ex = nullptr;
+    decltype(&::pcap_close) close = nullptr;
+
+    template <class F>
+    bool resolve(F &f, const char *name)
+    {
+        f = reinterpret_cast<F>(library.resolve(name));
+        if (!f)
+            missing = QStringLiteral("%1 has no %2").arg(library.fileName(), QLatin1String(name));
+        return f != nullptr;
+    }
+
+    bool load()
+    {
+        if (library.isLoaded())
+            return true;
+        QStringList tried;
+        for (const char *version : {"1", "0.8"}) {
+            library.setFileNameAndVersion(QStringLiteral("pcap"), QLatin1String(version));
+            if (library.load())
+                break;
+            tried << QStringLiteral("libpcap.so.%1").arg(QLatin1String(version));
+        }
+        if (!library.isLoaded()) {
+            missing = QStringLiteral("libpcap (%1) is not installed").arg(tried.join(QLatin1String(" or ")));
+            return false;
+        }
+        const bool all = resolve(findalldevs, "pcap_findalldevs") && resolve(freealldevs, "pcap_freealldevs")
+                         && resolve(create, "pcap_create") && resolve(set_snaplen, "pcap_set_snaplen")
+                         && resolve(set_promisc, "pcap_set_promisc") && resolve(set_timeout, "pcap_set_timeout")
+                         && resolve(set_immediate_mode, "pcap_set_immediate_mode")
+                         && resolve(set_buffer_size, "pcap_set_buffer_size") && resolve(activate, "pcap_activate")
+                         && resolve(geterr, "pcap_geterr") && resolve(statustostr, "pcap_statustostr")
+                         && resolve(compile, "pcap_compile") && resolve(setfilter, "pcap_setfilter")
+                         && resolve(freecode, "pcap_freecode") && resolve(setdirection, "pcap_setdirection")
+                         && resolve(setnonblock, "pcap_setnonblock") && resolve(sendpacket, "pcap_sendpacket")
+                         && resolve(get_selectable_fd, "pcap_get_selectable_fd") && resolve(next_ex, "pcap_next_ex")
+                         && resolve(close, "pcap_close");
+        if (!all)
+            library.unload();
+        return all;
+    }
+};
+
+Libpcap &libpcap()
+{
+    static Libpcap api;
+    return api;
+}
+
+EthernetLink::Error noLibrary()
+{
+    return {EthernetLink::Error::Kind::NoCaptureDriver, libpcap().missing};
+}
 
 // The hardware address of an Ethernet interface; nullopt for every other kind (loopback, tunnels,
 // the "any" pseudo-device).
@@ -57,9 +139,14 @@ public:
     QList<Interface> interfaces(Error &error) override
     {
         error = {};
+        Libpcap &api = libpcap();
+        if (!api.load()) {
+            error = noLibrary();
+            return {};
+        }
         char errbuf[PCAP_ERRBUF_SIZE] = {};
         pcap_if_t *all = nullptr;
-        if (pcap_findalldevs(&all, errbuf) != 0) {
+        if (api.findalldevs(&all, errbuf) != 0) {
             error = failure(Error::Kind::Failed, QString::fromLocal8Bit(errbuf));
             return {};
         }
@@ -71,12 +158,15 @@ public:
                 out.append({QString::fromLocal8Bit(d->name), QString::fromLocal8Bit(d->description ? d->description : ""),
                             *mac});
         }
-        pcap_freealldevs(all);
+        api.freealldevs(all);
         return out;
     }
 
     Error open(const QString &interfaceName) override
     {
+        Libpcap &api = libpcap();
+        if (!api.load())
+            return noLibrary();
         const QByteArray name = interfaceName.toLocal8Bit();
         // Closing a capture costs the kernel tens of milliseconds: one stays open for its interface,
         // unless it failed or the interface is another one now (an adapter plugged out and in again
@@ -88,34 +178,34 @@ public:
         if (!mac)
             return failure(Error::Kind::Failed, QStringLiteral("\"%1\" is not an Ethernet interface").arg(interfaceName));
         char errbuf[PCAP_ERRBUF_SIZE] = {};
-        m_pcap = pcap_create(name.constData(), errbuf);
+        m_pcap = api.create(name.constData(), errbuf);
         if (!m_pcap)
             return failure(Error::Kind::Failed, QString::fromLocal8Bit(errbuf));
-        pcap_set_snaplen(m_pcap, SnapLength);
-        pcap_set_promisc(m_pcap, 0);
-        pcap_set_timeout(m_pcap, BufferTimeoutMs);
-        pcap_set_immediate_mode(m_pcap, 1);
-        pcap_set_buffer_size(m_pcap, BufferSize);
-        const int rc = pcap_activate(m_pcap);
+        api.set_snaplen(m_pcap, SnapLength);
+        api.set_promisc(m_pcap, 0);
+        api.set_timeout(m_pcap, BufferTimeoutMs);
+        api.set_immediate_mode(m_pcap, 1);
+        api.set_buffer_size(m_pcap, BufferSize);
+        const int rc = api.activate(m_pcap);
         if (rc < 0) {
-            const QString detail = QString::fromLocal8Bit(pcap_geterr(m_pcap));
+            const QString detail = QString::fromLocal8Bit(libpcap().geterr(m_pcap));
             close();
             if (rc == PCAP_ERROR_PERM_DENIED)
                 return failure(Error::Kind::NoPermission, detail);
-            return failure(Error::Kind::Failed, detail.isEmpty() ? QString::fromLatin1(pcap_statustostr(rc)) : detail);
+            return failure(Error::Kind::Failed, detail.isEmpty() ? QString::fromLatin1(api.statustostr(rc)) : detail);
         }
         bpf_program program {};
-        if (pcap_compile(m_pcap, &program, Filter, 1, PCAP_NETMASK_UNKNOWN) != 0
-            || pcap_setfilter(m_pcap, &program) != 0) {
-            const QString detail = QString::fromLocal8Bit(pcap_geterr(m_pcap));
-            pcap_freecode(&program);
+        if (api.compile(m_pcap, &program, Filter, 1, PCAP_NETMASK_UNKNOWN) != 0
+            || api.setfilter(m_pcap, &program) != 0) {
+            const QString detail = QString::fromLocal8Bit(libpcap().geterr(m_pcap));
+            api.freecode(&program);
             close();
             return failure(Error::Kind::Failed, detail);
         }
-        pcap_freecode(&program);
+        api.freecode(&program);
         // Our own requests are not answers.
-        pcap_setdirection(m_pcap, PCAP_D_IN);
-        if (pcap_setnonblock(m_pcap, 1, errbuf) != 0) {
+        api.setdirection(m_pcap, PCAP_D_IN);
+        if (api.setnonblock(m_pcap, 1, errbuf) != 0) {
             close();
             return failure(Error::Kind::Failed, QString::fromLocal8Bit(errbuf));
         }
@@ -132,9 +222,9 @@ public:
     {
         if (!m_pcap)
             return failure(Error::Kind::Failed, QStringLiteral("The network interface is not open"));
-        if (pcap_sendpacket(m_pcap, reinterpret_cast<const u_char *>(frame.constData()), int(frame.size())) != 0) {
+        if (libpcap().sendpacket(m_pcap, reinterpret_cast<const u_char *>(frame.constData()), int(frame.size())) != 0) {
             m_failed = true;
-            return failure(Error::Kind::Failed, QString::fromLocal8Bit(pcap_geterr(m_pcap)));
+            return failure(Error::Kind::Failed, QString::fromLocal8Bit(libpcap().geterr(m_pcap)));
         }
         return {};
     }
@@ -143,11 +233,12 @@ public:
     {
         if (!m_pcap)
             return std::nullopt;
-        const int fd = pcap_get_selectable_fd(m_pcap);
+        Libpcap &api = libpcap();
+        const int fd = api.get_selectable_fd(m_pcap);
         for (;;) {
             pcap_pkthdr *header = nullptr;
             const u_char *data = nullptr;
-            const int rc = pcap_next_ex(m_pcap, &header, &data);
+            const int rc = api.next_ex(m_pcap, &header, &data);
             if (rc == 1) {
                 if (header->caplen != header->len)
                     continue;
@@ -175,7 +266,7 @@ private:
     void close()
     {
         if (m_pcap)
-            pcap_close(m_pcap);
+            libpcap().close(m_pcap);
         m_pcap = nullptr;
     }
 

@@ -4,6 +4,7 @@
 #include "core/common/FileWriter.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
+#include "core/dali/XmlChildren.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,6 +102,36 @@ void fillCommunication(ConfigurationImage &image, const ParGenBuildValues &v)
     p.setU32(ParameterBlock::OptionFlags, options);
 }
 
+// Fills the image from what the three readers made of the files.
+ConfigurationImage assemble(const DaliDeviceSelection &selection, const Dali2ImageRules &rules,
+                            const ParGenBuildValues &communication)
+{
+    ConfigurationImage image;
+    image.reset();
+
+    quint32 sendLength = fillChannels(image, selection);
+    if (const quint32 highest = fillRules(image, rules.setAccess); highest > 0)
+        sendLength = highest;
+    fillFunctions(image, rules.functions);
+
+    ParameterBlock &p = image.parameters;
+    p.setU16(ParameterBlock::ApplicationPort, ApplicationPort);
+    p.setU32(ParameterBlock::ChannelTableAddress, ConfigurationImage::ChannelTableDeviceAddress);
+    p.setU32(ParameterBlock::RuleTableAddress, ConfigurationImage::RuleTableDeviceAddress);
+    p.setU32(ParameterBlock::FunctionTableAddress, ConfigurationImage::FunctionTableDeviceAddress);
+    quint32 receiveLength = 0;
+    if (communication.fileFound) {
+        fillCommunication(image, communication);
+        receiveLength = ReceiveLength;
+        if (communication.daliEnableDali2)
+            sendLength += 8;
+    }
+    p.setU32(ParameterBlock::SendLength, sendLength);
+    p.setU32(ParameterBlock::ReceiveLength, receiveLength);
+    p.updateChecksum();
+    return image;
+}
+
 Result<ConfigurationImage> buildFolder(const QString &configFolder)
 {
     // An empty path would mean the working directory, never a configuration.
@@ -119,40 +150,25 @@ Result<ConfigurationImage> build(const QString &parGenPath, const QString &daliA
                                  const QString &dali2AccessPath)
 {
     // Every file is read before anything is filled, so a failing one leaves no half-built image behind.
-    Result<DaliDeviceSelection> selection = DaliAccess::readForImage(daliAccessPath);
-    if (!selection)
-        return selection.status();
-    Result<Dali2ImageRules> rules = Dali2Access::readForImage(dali2AccessPath);
+    const Result<XmlChildren::LoadedFile> daliAccess = XmlChildren::load(daliAccessPath);
+    if (!daliAccess)
+        return daliAccess.status();
+    const Result<Dali2ImageRules> rules = Dali2Access::readForImage(dali2AccessPath);
     if (!rules)
         return rules.status();
-    Result<ParGenBuildValues> communication = ParGen::readForImage(parGenPath);
-    if (!communication)
-        return communication.status();
+    const Result<ParGen::RawValues> parGen = ParGen::readRaw(parGenPath);
+    if (!parGen)
+        return parGen.status();
+    return assemble(DaliAccess::imageSelection(daliAccess.value()), rules.value(), ParGen::buildValues(parGen.value()));
+}
 
-    ConfigurationImage image;
-    image.reset();
-
-    quint32 sendLength = fillChannels(image, selection.value());
-    if (const quint32 highest = fillRules(image, rules->setAccess); highest > 0)
-        sendLength = highest;
-    fillFunctions(image, rules->functions);
-
-    ParameterBlock &p = image.parameters;
-    p.setU16(ParameterBlock::ApplicationPort, ApplicationPort);
-    p.setU32(ParameterBlock::ChannelTableAddress, ConfigurationImage::ChannelTableDeviceAddress);
-    p.setU32(ParameterBlock::RuleTableAddress, ConfigurationImage::RuleTableDeviceAddress);
-    p.setU32(ParameterBlock::FunctionTableAddress, ConfigurationImage::FunctionTableDeviceAddress);
-    quint32 receiveLength = 0;
-    if (communication->fileFound) {
-        fillCommunication(image, communication.value());
-        receiveLength = ReceiveLength;
-        if (communication->daliEnableDali2)
-            sendLength += 8;
-    }
-    p.setU32(ParameterBlock::SendLength, sendLength);
-    p.setU32(ParameterBlock::ReceiveLength, receiveLength);
-    p.updateChecksum();
-    return image;
+Result<ConfigurationImage> build(const XmlChildren::LoadedFile &parGen, const XmlChildren::LoadedFile &daliAccess,
+                                 const XmlChildren::LoadedFile &dali2Access)
+{
+    const Result<Dali2ImageRules> rules = Dali2Access::imageRules(dali2Access);
+    if (!rules)
+        return rules.status();
+    return assemble(DaliAccess::imageSelection(daliAccess), rules.value(), ParGen::buildValues(ParGen::rawValues(parGen)));
 }
 
 Status writeImage(const QString &configFolder)

@@ -3,6 +3,10 @@
 #include "core/common/Result.h"
 #include <QString>
 
+namespace XmlChildren {
+struct LoadedFile;
+}
+
 // Turns a configuration's ParGen.xml, DALI_Access.xml and DALI2_Access.xml into the configuration image
 // bank.bin. A missing file leaves its part of the image at the reset content; a file that is not
 // well-formed XML, a DALI2_Access.xml without its DALI2_Access root or its DALI2_SetAccess_Rules section,
@@ -19,6 +23,9 @@ inline constexpr int MaxFunctionRules = ConfigurationImage::FunctionCount - 1;
 
 Result<ConfigurationImage> build(const QString &parGenPath, const QString &daliAccessPath,
                                  const QString &dali2AccessPath);
+// The same from files already loaded.
+Result<ConfigurationImage> build(const XmlChildren::LoadedFile &parGen, const XmlChildren::LoadedFile &daliAccess,
+                                 const XmlChildren::LoadedFile &dali2Access);
 
 // Builds from configFolder's three files and writes configFolder/bin/bank.bin atomically, creating bin
 // when it is missing. On any error the earlier bank.bin is left as it was. A link (bin or bank.bin) that

@@ -28,15 +28,17 @@ namespace {
 class Checker {
 public:
     Checker(const QString &folder, const StringTable &strings, const QLocale &locale)
-        : m_dir(folder), m_strings(strings), m_locale(locale) {}
+        : m_dir(folder), m_strings(strings), m_locale(locale), m_parGen{path(ParGen::FileName), {}},
+          m_daliAccess{path(DaliAccess::FileName), {}}, m_dali2Access{path(Dali2Access::FileName), {}}
+    {
+    }
 
+    // Each file is read once, for every check that looks at it.
     QList<Problem> run()
     {
         const bool parGen = checkParGen();
-        if (present(DaliAccess::FileName, QStringLiteral("the DALI devices have never been saved"))) {
-            const Result<DaliDeviceSelection> devices = DaliAccess::readForImage(path(DaliAccess::FileName));
-            readable(DaliAccess::FileName, devices.status());
-        }
+        if (present(DaliAccess::FileName, QStringLiteral("the DALI devices have never been saved")))
+            load(DaliAccess::FileName, m_daliAccess);
         checkRules();
         // The rest needs every file that is there to be usable: the readers below fail on the same faults.
         if (m_usable) {
@@ -73,28 +75,37 @@ private:
         return false;
     }
 
+    bool load(const char *file, XmlChildren::LoadedFile &into)
+    {
+        Result<XmlChildren::LoadedFile> loaded = XmlChildren::load(path(file));
+        if (!readable(file, loaded.status()))
+            return false;
+        into = std::move(loaded.value());
+        return true;
+    }
+
     bool checkParGen()
     {
         const char *file = ParGen::FileName;
         if (!present(file, QStringLiteral("the communication settings have never been saved")))
             return false;
-        Result<ParGen::RawValues> raw = ParGen::readRaw(path(file));
-        if (!readable(file, raw.status()))
+        if (!load(file, m_parGen))
             return false;
-        if (std::all_of(raw->texts.begin(), raw->texts.end(), [](const auto &t) { return !t; })) {
+        const ParGen::RawValues raw = ParGen::rawValues(m_parGen);
+        if (std::all_of(raw.texts.begin(), raw.texts.end(), [](const auto &t) { return !t; })) {
             add(Kind::Structure, file,
                 QStringLiteral("The file holds none of the communication settings (its first node must be the %1 "
                                "element holding them): every value reads as its default")
                     .arg(QLatin1String(ParGen::RootName)));
         }
-        ParGenFields fields = ParGen::dialogValues(raw.value());
-        m_dali2 = ParGen::gsdmlValues(raw.value()).daliEnableDali2;
+        ParGenFields fields = ParGen::dialogValues(raw);
+        m_dali2 = ParGen::gsdmlValues(raw).daliEnableDali2;
         // The window always shows the one port PROFINET uses; the file is judged as it stands.
-        fields.port = raw->text(ParGen::Key::PROFINET_PORT).value_or(fields.port);
+        fields.port = raw.text(ParGen::Key::PROFINET_PORT).value_or(fields.port);
         const QList<int> failures = ParGenRules::failures(fields);
         for (int number : failures)
             add(Kind::ValueRule, file, m_strings.at(number), number);
-        checkBlanksBeforeNumbers(raw.value(), failures);
+        checkBlanksBeforeNumbers(raw, failures);
         if (const StationName::Fault fault = StationName::check(fields.nameOfStation);
             fault != StationName::Fault::None)
             add(Kind::NameOfStation, file,
@@ -161,10 +172,10 @@ private:
         const char *file = Dali2Access::FileName;
         if (!present(file, QStringLiteral("the DALI-2 rules have never been saved")))
             return;
-        Result<std::optional<XmlTree::Document>> doc = XmlChildren::loadIfExists(path(file));
-        if (!readable(file, doc.status()) || !doc.value())
+        if (!load(file, m_dali2Access) || !m_dali2Access.doc)
             return;
-        const XmlTree::Element *root = doc.value()->topLevelElement(QLatin1String(Dali2Access::RootName));
+        const XmlTree::Document &doc = *m_dali2Access.doc;
+        const XmlTree::Element *root = doc.topLevelElement(QLatin1String(Dali2Access::RootName));
         const XmlTree::Element *setAccess = root ? root->child(QLatin1String(Dali2Access::SetAccessSection)) : nullptr;
         const XmlTree::Element *functions = root ? root->child(QLatin1String(Dali2Access::FunctionsSection)) : nullptr;
         if (!setAccess) {
@@ -174,7 +185,7 @@ private:
                     .arg(QLatin1String(Dali2Access::RootName), QLatin1String(Dali2Access::SetAccessSection)));
             m_usable = false;
         }
-        const Dali2Rules t = Dali2Access::dialogRules(*doc.value());
+        const Dali2Rules t = Dali2Access::dialogRules(doc);
         for (const RuleFailure &f : Dali2RuleCheck::allFailures(t, m_locale))
             add(Kind::RuleCheck, file, Dali2RuleCheck::messageText(m_strings.at(f.message), f), f.message, f.row());
 
@@ -193,7 +204,7 @@ private:
     {
         int bytes = 0;
         if (parGen) {
-            Result<int> count = Count_Output_Bytes(path(DaliAccess::FileName), path(Dali2Access::FileName), m_dali2);
+            const Result<int> count = Count_Output_Bytes(m_daliAccess, m_dali2Access, m_dali2);
             if (!count)
                 return; // reported above as the file it comes from
             bytes = count.value();
@@ -217,8 +228,7 @@ private:
 
     void checkImage()
     {
-        Result<ConfigurationImage> image =
-            ImageBuilder::build(path(ParGen::FileName), path(DaliAccess::FileName), path(Dali2Access::FileName));
+        const Result<ConfigurationImage> image = ImageBuilder::build(m_parGen, m_daliAccess, m_dali2Access);
         if (!image)
             add(Kind::Image, Dali2Access::FileName, QStringLiteral("The image cannot be built: %1").arg(image.error()));
     }
@@ -227,6 +237,10 @@ private:
     const StringTable &m_strings;
     const QLocale &m_locale;
     QList<Problem> m_problems;
+    // The three files as read; a missing one has no document.
+    XmlChildren::LoadedFile m_parGen;
+    XmlChildren::LoadedFile m_daliAccess;
+    XmlChildren::LoadedFile m_dali2Access;
     bool m_usable = true;
     bool m_dali2 = false;     // DALI_ENABLE_DALI_2 as the GSDML writer reads it
 };

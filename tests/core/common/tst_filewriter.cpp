@@ -9,6 +9,7 @@
 #include <cstring>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
 #endif
@@ -115,7 +116,10 @@ private slots:
         QVERIFY(child.waitForFinished(30000));
         QCOMPARE(child.exitStatus(), QProcess::NormalExit);
         QVERIFY2(child.exitCode() == 1, "the failed write was reported as success");
-        QVERIFY(child.readAllStandardError().contains("bank.bin"));
+        // The system's own reason, not a short write without one.
+        const QByteArray err = child.readAllStandardError();
+        QVERIFY(err.contains("bank.bin"));
+        QVERIFY2(err.contains(std::strerror(EFBIG)), err.constData());
         QCOMPARE(TestSupport::readAll(path), QByteArray("the good old file"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"bank.bin"});
 

@@ -1,3 +1,4 @@
+#include "core/common/XmlLimits.h"
 #include "core/common/XmlTree.h"
 #include "TestSupport.h"
 
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(r.children().size(), size_t(4));
         QStringList names;
         for (const Element &e : r.children())
-            names << e.name();
+            names << e.name().toString();
         QCOMPARE(names, (QStringList{"a", "d", "a", "e"}));
         // The first of a name, not a later one.
         const Element *a = r.child(QLatin1String("a"));
@@ -137,7 +138,7 @@ private slots:
         QStringList names;
         QStringList values;
         for (const XmlTree::Attribute &a : r.attributes()) {
-            names << a.name;
+            names << a.name.toString();
             values << a.value.toString();
         }
         // The file's order, then the declared defaults; blanks in a value become spaces.
@@ -247,6 +248,109 @@ private slots:
         QFETCH(QByteArray, content);
         const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
         QVERIFY2(doc.ok(), qPrintable(doc.error()));
+    }
+
+    // The bounds are checked piece by piece as the file is read: a tag, a comment or a CDATA section cut
+    // anywhere between two pieces is judged as in one.
+    void boundsAcrossPieces_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason"); // empty: accepted
+        const QByteArray tooMany = "<row" + manyAttributes(1001) + "/>";
+        QTest::newRow("1001 attributes on line 3") << "<r>\n<!-- a=b -->\n" + tooMany + "</r>"
+                                                   << "the start tag on line 3 holds more than 1000 attributes";
+        QTest::newRow("attributes inside a comment") << "<r><!--" + tooMany + "--></r>" << QString();
+        QTest::newRow("comment ended by --->") << "<r><!-- -" + tooMany + "---></r>" << QString();
+        QTest::newRow("<!-- of a declaration, then a tag") << "<!-x>" + tooMany << "the start tag on line 1 holds more than 1000 attributes";
+        QTest::newRow("attributes inside CDATA") << "<r><![CDATA[ ]" + tooMany + "]]]></r>" << QString();
+        QTest::newRow("CDATA ended, then a tag") << "<r><![CDATA[]]>" + tooMany + "</r>"
+                                                 << "the start tag on line 1 holds more than 1000 attributes";
+        QTest::newRow("unfinished CDATA opener is a declaration") << "<![CDAT" + tooMany << QString();
+        QTest::newRow("attributes inside an instruction") << "<?p " + tooMany + " ?\?><r/>" << QString();
+        QTest::newRow("a quoted < ends the tag") << "<r a=\"<" + tooMany << "the start tag on line 1 holds more than 1000 attributes";
+        QTest::newRow("UTF-16") << utf16("<r>\n" + tooMany + "</r>") << "the start tag on line 2 holds more than 1000 attributes";
+        QTest::newRow("long tag") << "<r a=\"" + QByteArray(XmlLimits::MaxStartTagLength, 'x') + "\"/>"
+                                  << "the start tag on line 1 is longer than 262144 characters";
+        QTest::newRow("longest tag") << "<r a=\"" + QByteArray(XmlLimits::MaxStartTagLength - 8, 'x') + "\"/>" << QString();
+    }
+    void boundsAcrossPieces()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        const std::optional<QString> expected = reason.isEmpty() ? std::nullopt : std::optional<QString>(reason);
+        QCOMPARE(XmlLimits::excess(content), expected);
+        const auto pieces = [&](qsizetype size) {
+            XmlLimits::Scanner s;
+            for (qsizetype i = 0; i < content.size(); i += size)
+                s.feed(QByteArrayView(content).sliced(i, qMin(size, content.size() - i)));
+            return s.finish();
+        };
+        for (const qsizetype size : {1, 2, 3, 7, 8192})
+            QCOMPARE(pieces(size), expected);
+        // Two pieces cut at every place of the opening.
+        for (qsizetype cut = 0; cut < qMin<qsizetype>(content.size(), 64); ++cut) {
+            XmlLimits::Scanner s;
+            s.feed(QByteArrayView(content).first(cut));
+            s.feed(QByteArrayView(content).sliced(cut));
+            QCOMPARE(s.finish(), expected);
+        }
+        // And as a file, which is read piece by piece.
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.xml");
+        QVERIFY(TestSupport::writeFile(path, content));
+        const Result<XmlTree::Document> doc = XmlTree::load(path);
+        if (expected)
+            QCOMPARE(doc.error(), QStringLiteral("The file \"%1\" is not accepted as XML: %2").arg(QDir::toNativeSeparators(path), reason));
+        else
+            QVERIFY(doc.ok() || !doc.error().contains("not accepted"));
+    }
+
+    // A bound past the first fault of the file is still the reason given, as when the whole file was
+    // checked before it was read.
+    void boundsComeFirst()
+    {
+        const QByteArray content = "<r>\n</x>" + QByteArray(100000, ' ') + "<row" + manyAttributes(1001) + "/>";
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.xml");
+        QVERIFY(TestSupport::writeFile(path, content));
+        const Result<XmlTree::Document> doc = XmlTree::load(path);
+        QVERIFY(!doc.ok());
+        QVERIFY2(doc.error().endsWith("the start tag on line 2 holds more than 1000 attributes"), qPrintable(doc.error()));
+    }
+
+    // Every value and text comes back as it was, across the blocks the tree keeps them in: long ones
+    // that get a block of their own, ones whose length needs two units, many short ones.
+    void largeDocumentKeepsEveryValue()
+    {
+        const QList<int> lengths{0, 1, 2, 4096, 5000, 32767, 32768, 70000};
+        QByteArray content = "<r>";
+        const int rows = 30000;
+        const auto value = [&](int i) {
+            const int length = i % 97 == 0 ? lengths.at((i / 97) % lengths.size()) : i % 13;
+            return QByteArray(length, char('a' + i % 26));
+        };
+        for (int i = 0; i < rows; ++i)
+            content += "<row n=\"" + QByteArray::number(i) + "\" v=\"" + value(i) + "\">" + value(i + 1) + "</row>";
+        content += "</r>";
+        const Result<XmlTree::Document> parsed = XmlTree::parse(content, QStringLiteral("t.xml"));
+        QVERIFY2(parsed.ok(), qPrintable(parsed.error()));
+        // A copy keeps the tree when the first is gone.
+        std::optional<XmlTree::Document> first(parsed.value());
+        const XmlTree::Document copy = *first;
+        first.reset();
+        int i = 0;
+        for (const Element &row : copy.root().children()) {
+            QCOMPARE(row.attribute(QLatin1String("n")), QString::number(i));
+            QCOMPARE(row.findAttribute(QLatin1String("v"))->toString(), QString::fromLatin1(value(i)));
+            QCOMPARE(row.text(), QString::fromLatin1(value(i + 1)));
+            QVERIFY(!row.hasChildElements());
+            ++i;
+        }
+        QCOMPARE(i, rows);
+        QCOMPARE(copy.root().children().size(), size_t(rows));
+        // The last of many elements is found as the first of its name.
+        QVERIFY(copy.root().child(QLatin1String("row")));
+        QVERIFY(!copy.root().child(QLatin1String("nothing")));
     }
 
     // Only regular files are read: a FIFO would block and a device would fill the memory.

@@ -100,6 +100,7 @@ private slots:
     void rawTexts();
     void dimmingModeAsTheImageReadsIt();
     void unreadableFileFails();
+    void line_data();
     void line();
 
 private:
@@ -202,10 +203,35 @@ void TestConfigDiff::unreadableFileFails()
     }
 }
 
+void TestConfigDiff::line_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "4" << "" << R"("4" -> "")";
+    // A line break in a value must not make a line of its own that reads like another difference.
+    QTest::newRow("line feed forging a line")
+        << QString("x\nParGen.xml: IP ADDRESS: \"1\" -> \"2") << "x" << R"("x\nParGen.xml: IP ADDRESS: \"1\" -> \"2" -> "x")";
+    QTest::newRow("carriage return hiding the value") << QString("secret\rshown") << "shown" << R"("secret\rshown" -> "shown")";
+    QTest::newRow("tab") << QString("a\tb") << "a b" << R"("a\tb" -> "a b")";
+    QTest::newRow("C1 control and line separator") << QString("a") + QChar(0x85) + "b" + QChar(0x2028) << ""
+                                                   << R"("a\x85b\u2028" -> "")";
+    QTest::newRow("bidirectional override") << QString("abc") + QChar(0x202E) + "fed" << "abc"
+                                            << R"("abc\u202efed" -> "abc")";
+    // The escapes stay unambiguous.
+    QTest::newRow("backslash and quote") << QString(R"(C:\n "x")") << "" << R"("C:\\n \"x\"" -> "")";
+    QTest::newRow("other scripts unchanged") << QString("Flur ") + QChar(0x00DC) + QChar(0x4E2D) << ""
+                                             << QString("\"Flur ") + QChar(0x00DC) + QChar(0x4E2D) + "\" -> \"\"";
+}
+
 void TestConfigDiff::line()
 {
-    QCOMPARE(ConfigDiff::line({D2, "Set Access row 3, Position", "4", ""}),
-             QString("DALI2_Access.xml: Set Access row 3, Position: \"4\" -> \"\""));
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(QString, shown);
+    const QString l = ConfigDiff::line({D2, "Set Access row 3, Mnemonic", a, b});
+    QCOMPARE(l, "DALI2_Access.xml: Set Access row 3, Mnemonic: " + shown);
+    QVERIFY(!l.contains('\n') && !l.contains('\r'));
 }
 
 QTEST_GUILESS_MAIN(TestConfigDiff)
