@@ -239,15 +239,15 @@ void TFDeviceSearch::Btn_BlinkClick()
     setBusy(true);
     DcpDiscovery discovery(*m_link);
     discovery.setProcessEvents([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-    const DcpDiscovery::Blink blink = discovery.signal(m_interface, mac);
+    const DcpDiscovery::SetResult blink = discovery.signal(m_interface, mac);
     setBusy(false);
     if (m_closedWhileBusy)
         return;
     if (!blink.error.ok())
         showFailure(blink.error);
-    else if (blink.outcome == DcpDiscovery::Blink::Outcome::NoAnswer)
+    else if (blink.outcome == DcpDiscovery::SetResult::Outcome::NoAnswer)
         m_prompts.warning(this, m_globals.str(836));
-    else if (blink.outcome == DcpDiscovery::Blink::Outcome::Refused)
+    else if (blink.outcome == DcpDiscovery::SetResult::Outcome::Refused)
         m_prompts.warning(this, m_globals.str(831));
 }
 
