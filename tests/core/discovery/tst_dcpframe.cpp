@@ -1,4 +1,6 @@
 #include "core/discovery/DcpFrame.h"
+#include "core/common/StringTable.h"
+#include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
 #include "DcpTestBytes.h"
 
@@ -392,6 +394,29 @@ private slots:
         QCOMPARE(reply.verdict, Dcp::Verdict::Accepted);
         QCOMPARE(reply.device.nameOfStation, QStringLiteral("io"));
         QCOMPARE(reply.device.typeOfStation, shown);
+    }
+
+    // Each block error a device may answer with has its own text; any other code is named by its number.
+    void blockErrorTexts()
+    {
+        StringTable english;
+        english.Build_English_Table();
+        QStringList texts;
+        for (quint8 e = Dcp::ErrorOptionNotSupported; e <= Dcp::ErrorInOperation; ++e)
+            texts << DcpTexts::blockError(e, english);
+        QCOMPARE(texts.first(), QStringLiteral("The device does not support this request (option not supported)."));
+        QVERIFY(texts.last().contains(QStringLiteral("in operation")));
+        QCOMPARE(QSet<QString>(texts.cbegin(), texts.cend()).size(), 6);
+        for (const QString &t : texts)
+            QVERIFY(!t.trimmed().isEmpty() && !t.contains(QLatin1Char('%')));
+        QCOMPARE(DcpTexts::blockError(7, english), QStringLiteral("The device refused the request with the error code 7."));
+        Dcp::Device d;
+        QCOMPARE(DcpTexts::addressState(d, english), QString());
+        d.hasIp = true;
+        d.ipInfo = 0x81;
+        QCOMPARE(DcpTexts::addressState(d, english), QStringLiteral("set, address conflict"));
+        d.ipInfo = 0x05;
+        QCOMPARE(DcpTexts::addressState(d, english), QStringLiteral("unknown (0x05)"));
     }
 
     void addressTexts()
