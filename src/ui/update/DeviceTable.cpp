@@ -1,5 +1,7 @@
 #include "ui/update/DeviceTable.h"
 
+#include "core/common/StringTable.h"
+#include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
 #include "ui/common/UiStyle.h"
 
@@ -29,13 +31,23 @@ QTableWidget *create(QWidget *parent)
     table->horizontalHeader()->setMinimumSectionSize(40);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int widths[] = {128, 100, 100, 122, 70, 70};
+    const int widths[] = {128, 100, 100, 130, 122, 70, 70};
     for (int c = 0; c < GatewayColumn; ++c)
         table->setColumnWidth(c, widths[c]);
     return table;
 }
 
-void fill(QTableWidget *table, const QList<Dcp::Device> &devices)
+void setHeadings(QTableWidget *table, const StringTable &strings)
+{
+    // Entry 829 holds the other headings, separated by "|".
+    QStringList heads = strings.at(829).split(QLatin1Char('|'));
+    while (heads.size() < ColumnCount - 1)
+        heads << QString();
+    heads.insert(AddressStateColumn, strings.at(DcpTexts::AddressStateHeading));
+    table->setHorizontalHeaderLabels(heads.mid(0, ColumnCount));
+}
+
+void fill(QTableWidget *table, const QList<Dcp::Device> &devices, const StringTable &strings)
 {
     table->clearContents();
     table->setRowCount(int(devices.size()));
@@ -48,6 +60,7 @@ void fill(QTableWidget *table, const QList<Dcp::Device> &devices)
         table->setItem(r, NameColumn, cell(d.nameOfStation));
         table->setItem(r, IpColumn, cell(d.hasIp ? Dcp::ipText(d.ip) : none));
         table->setItem(r, MaskColumn, cell(d.hasIp ? Dcp::ipText(d.mask) : none));
+        table->setItem(r, AddressStateColumn, cell(DcpTexts::addressState(d, strings)));
         table->setItem(r, MacColumn, cell(Dcp::macText(d.mac)));
         table->setItem(r, VendorColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.vendorId) : none));
         table->setItem(r, DeviceColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.deviceId) : none));

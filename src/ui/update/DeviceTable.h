@@ -5,14 +5,26 @@
 
 class QTableWidget;
 class QWidget;
+class StringTable;
 
 // The list of found devices in the device search window: one read-only row per device, our gateways
 // in bold with a check mark (and true under Qt::UserRole) in the last column.
 namespace DeviceTable {
 
-enum Column { NameColumn, IpColumn, MaskColumn, MacColumn, VendorColumn, DeviceColumn, GatewayColumn, ColumnCount };
+enum Column {
+    NameColumn,
+    IpColumn,
+    MaskColumn,
+    AddressStateColumn,
+    MacColumn,
+    VendorColumn,
+    DeviceColumn,
+    GatewayColumn,
+    ColumnCount
+};
 
 QTableWidget *create(QWidget *parent);
-void fill(QTableWidget *table, const QList<Dcp::Device> &devices);
+void setHeadings(QTableWidget *table, const StringTable &strings);
+void fill(QTableWidget *table, const QList<Dcp::Device> &devices, const StringTable &strings);
 
 }
