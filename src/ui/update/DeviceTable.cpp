@@ -3,6 +3,7 @@
 #include "core/common/StringTable.h"
 #include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/UiStyle.h"
 
 #include <QHeaderView>
@@ -31,7 +32,8 @@ QTableWidget *create(QWidget *parent)
     table->horizontalHeader()->setMinimumSectionSize(40);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int widths[] = {128, 100, 100, 130, 122, 70, 70};
+    table->setWordWrap(false);
+    const int widths[] = {124, 100, 100, 170, 122, 80, 80};
     for (int c = 0; c < GatewayColumn; ++c)
         table->setColumnWidth(c, widths[c]);
     return table;
@@ -60,7 +62,9 @@ void fill(QTableWidget *table, const QList<Dcp::Device> &devices, const StringTa
         table->setItem(r, NameColumn, cell(d.nameOfStation));
         table->setItem(r, IpColumn, cell(d.hasIp ? Dcp::ipText(d.ip) : none));
         table->setItem(r, MaskColumn, cell(d.hasIp ? Dcp::ipText(d.mask) : none));
-        table->setItem(r, AddressStateColumn, cell(DcpTexts::addressState(d, strings)));
+        QTableWidgetItem *state = cell(DcpTexts::addressState(d, strings));
+        state->setToolTip(PlainText::hint(state->text())); // a language's longer text may not fit
+        table->setItem(r, AddressStateColumn, state);
         table->setItem(r, MacColumn, cell(Dcp::macText(d.mac)));
         table->setItem(r, VendorColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.vendorId) : none));
         table->setItem(r, DeviceColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.deviceId) : none));

@@ -19,10 +19,11 @@
 
 namespace {
 
-constexpr int Width = 800;
+constexpr int Width = 880;
 constexpr int Height = 372;
 constexpr int ActionsTop = 254;
-constexpr int ActionWidth = 180;
+constexpr int ActionGap = 12;
+constexpr int ActionWidth = (Width - 24 - 3 * ActionGap) / 4;
 
 }
 
@@ -61,7 +62,7 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
         b->setObjectName(QLatin1String(name));
         b->setIcon(UiStyle::icon(glyph, 16));
         b->setAutoDefault(false);
-        b->setGeometry(12 + column * (ActionWidth + 12), ActionsTop, ActionWidth, 28);
+        b->setGeometry(12 + column * (ActionWidth + ActionGap), ActionsTop, ActionWidth, 28);
         return b;
     };
     Btn_Blink = action("Btn_Blink", UiStyle::Glyph::Info, 0);
