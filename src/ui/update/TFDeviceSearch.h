@@ -10,6 +10,7 @@ class Prompts;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class DcpSetDialog;
 class QTableWidget;
 class TFAssignAddress;
 class TFAssignName;
@@ -66,6 +67,8 @@ private:
     // Runs one exchange with the devices while the window shows it is busy; false when the window was
     // closed meanwhile (the result then goes nowhere).
     bool whileBusy(const std::function<void(DcpDiscovery &)> &exchange);
+    // Shows the dialog for the chosen device (its row in row); true when it closed with OK.
+    bool prepareSet(DcpSetDialog *dialog, int &row);
     // Says how the Set went; after a done one the device is asked again and its row shows what it
     // holds now (found by name, when it has one).
     void afterSet(int row, const DcpDiscovery::SetResult &result, const QString &nameNow, int doneText);

@@ -30,15 +30,21 @@ void TFDeviceSearch::Btn_BlinkClick()
         m_prompts.warning(this, m_globals.str(831));
 }
 
+bool TFDeviceSearch::prepareSet(DcpSetDialog *dialog, int &row)
+{
+    row = selectedRow();
+    if (m_busy || row < 0)
+        return false;
+    dialog->setDevice(m_devices[row]);
+    return dialog->exec() == QDialog::Accepted;
+}
+
 void TFDeviceSearch::Btn_Assign_NameClick()
 {
-    const int row = selectedRow();
-    if (m_busy || row < 0)
+    int row = -1;
+    if (!prepareSet(m_assignName, row))
         return;
     const Dcp::Device device = m_devices[row];
-    m_assignName->setDevice(device);
-    if (m_assignName->exec() != QDialog::Accepted)
-        return;
     const QString name = m_assignName->name();
     DcpDiscovery::SetResult result;
     if (!whileBusy([&](DcpDiscovery &discovery) {
@@ -50,13 +56,10 @@ void TFDeviceSearch::Btn_Assign_NameClick()
 
 void TFDeviceSearch::Btn_Assign_AddressClick()
 {
-    const int row = selectedRow();
-    if (m_busy || row < 0)
+    int row = -1;
+    if (!prepareSet(m_assignAddress, row))
         return;
     const Dcp::Device device = m_devices[row];
-    m_assignAddress->setDevice(device);
-    if (m_assignAddress->exec() != QDialog::Accepted)
-        return;
     DcpDiscovery::SetResult result;
     if (!whileBusy([&](DcpDiscovery &discovery) {
             result = discovery.setIpParameters(m_interface, device.mac, m_assignAddress->ip(), m_assignAddress->mask(),

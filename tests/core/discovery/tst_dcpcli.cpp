@@ -96,15 +96,7 @@ private slots:
         QCOMPARE(m_net->signalsSeen(), QStringList {fresh});
     }
 
-    void refusalsAndSilenceSayWhy_data()
-    {
-        QTest::addColumn<QString>("mac");
-        QTest::addColumn<int>("text");
-        for (int e = 1; e <= 6; ++e)
-            QTest::addRow("block error %d", e) << DcpTestDevices::refusingMac(e) << 873 + e;
-        QTest::newRow("Set not supported") << QString::fromLatin1(DcpTestDevices::UnsupportedMac) << 874;
-        QTest::newRow("no answer") << QString::fromLatin1(DcpTestDevices::SilentSetMac) << 881;
-    }
+    void refusalsAndSilenceSayWhy_data() { DcpTestDevices::refusalRows(); }
 
     void refusalsAndSilenceSayWhy()
     {

@@ -4,6 +4,7 @@
 // are broken in every way the discovery must survive.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTest>
 
 namespace DcpTestDevices {
 
@@ -84,6 +85,18 @@ inline QJsonArray commissioning()
         devices.append(refusing);
     }
     return devices;
+}
+
+// The rows of a table over the devices of commissioning() that do not carry out a Set: "mac", and
+// "text", the string-table entry of what the user is told (each block error, then silence).
+inline void refusalRows()
+{
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<int>("text");
+    for (int e = 1; e <= 6; ++e)
+        QTest::addRow("block error %d", e) << refusingMac(e) << 873 + e;
+    QTest::newRow("Set not supported") << QString::fromLatin1(UnsupportedMac) << 874; // option not supported
+    QTest::newRow("no answer") << QString::fromLatin1(SilentSetMac) << 881;
 }
 
 // Replies that claim to answer the search but break the frame rules (the one with another transaction

@@ -276,15 +276,7 @@ private slots:
     }
 
     // What the device answered, in the window: each block error its own message, silence its own.
-    void whatTheDeviceReported_data()
-    {
-        QTest::addColumn<QString>("mac");
-        QTest::addColumn<int>("text");
-        for (int e = 1; e <= 6; ++e)
-            QTest::addRow("block error %d", e) << DcpTestDevices::refusingMac(e) << 873 + e;
-        QTest::newRow("Set not supported") << QString::fromLatin1(DcpTestDevices::UnsupportedMac) << 874;
-        QTest::newRow("no answer") << QString::fromLatin1(DcpTestDevices::SilentSetMac) << 881;
-    }
+    void whatTheDeviceReported_data() { DcpTestDevices::refusalRows(); }
 
     void whatTheDeviceReported()
     {
