@@ -253,6 +253,35 @@ private slots:
         QVERIFY(status().isEmpty());
     }
 
+    // Tab runs through the octets as they are read, the gateway's check box before its octets, then
+    // Permanent, OK and Cancel; a "." moves on to the next octet.
+    void keysOfTheAddressDialog()
+    {
+        QVERIFY(openSearch());
+        QVERIFY(select(QLatin1String(DcpTestDevices::Gateway1Mac)));
+        TFAssignAddress *dialog = search()->assignAddressDialog();
+        QStringList order;
+        QVERIFY(inDialog(dialog, "Btn_Assign_Address", [&] {
+            // The dialog's own focus, also while the offscreen platform has not yet activated it.
+            for (int i = 0; i < 17; ++i) {
+                order << dialog->focusWidget()->objectName();
+                QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
+            }
+            QLineEdit *ip1 = in<QLineEdit>(dialog, "E_Assign_IP1");
+            ip1->setFocus();
+            ip1->selectAll();
+            for (const char *key : {"10.", "1.", "2.", "3"})
+                QTest::keyClicks(dialog->focusWidget(), key);
+            QCOMPARE(dialog->focusWidget(), in<QLineEdit>(dialog, "E_Assign_IP4"));
+            QCOMPARE(octets(dialog, "E_Assign_IP"), (QStringList {"10", "1", "2", "3"}));
+        }));
+        QCOMPARE(order, (QStringList {"E_Assign_IP1", "E_Assign_IP2", "E_Assign_IP3", "E_Assign_IP4", "E_Assign_SM1",
+                                      "E_Assign_SM2", "E_Assign_SM3", "E_Assign_SM4", "CB_Assign_Gateway", "E_Assign_GAT1",
+                                      "E_Assign_GAT2", "E_Assign_GAT3", "E_Assign_GAT4", "CB_Assign_Permanent",
+                                      "Btn_Assign_OK", "Btn_Assign_Cancel", "E_Assign_IP1"}));
+        QVERIFY(m_net->setsSeen().isEmpty());
+    }
+
     void addressRulesOfTheCommunicationSettings()
     {
         QVERIFY(openSearch());
