@@ -1,6 +1,7 @@
 // libFuzzer harness over the DCP reply parser: any bytes as a frame captured on the wire. Whatever the
-// parser accepts must keep the frame rules (size, visible station names, a type of station
-// without control characters, the sender as MAC address).
+// parser accepts must keep the frame rules (size, visible station names, a type of station of at most
+// 240 characters without control characters, the sender as MAC address), and a Set answer answers
+// the block that was asked.
 // Build and run:
 //   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTESSORA_FUZZ=ON
 //   cmake --build build-fuzz --target fuzz_dcp
@@ -28,7 +29,7 @@ bool visible(const QString &text)
     return true;
 }
 
-// The type of station may hold Latin-1 signs, never a control character.
+// The type of station may hold any sign beyond ASCII, never a control character.
 bool shown(const QString &text)
 {
     if (text.size() > Dcp::MaxStationText)
@@ -38,6 +39,9 @@ bool shown(const QString &text)
             return false;
     return true;
 }
+
+constexpr Dcp::SetOption Asked[] = {Dcp::SignalOption, Dcp::NameOfStationOption, Dcp::IpParameterOption,
+                                    Dcp::ResetToFactoryOption};
 
 }
 
@@ -55,8 +59,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } else if (!(reply.device == Dcp::Device())) {
         std::abort();
     }
-    const Dcp::SetReply set = Dcp::parseSetResponse(frame, Ours, Device, Xid);
-    if (set.verdict == Dcp::Verdict::Accepted && (size > size_t(Dcp::MaxFrameSize) || std::memcmp(data + 6, Device.data(), 6) != 0))
-        std::abort();
+    for (const Dcp::SetOption option : Asked) {
+        const Dcp::SetReply set = Dcp::parseSetResponse(frame, Ours, Device, Xid, option);
+        if (set.verdict == Dcp::Verdict::Accepted
+            && (size > size_t(Dcp::MaxFrameSize) || std::memcmp(data + 6, Device.data(), 6) != 0))
+            std::abort();
+        if (set.verdict != Dcp::Verdict::Accepted && set.blockError != Dcp::NoError)
+            std::abort();
+    }
     return 0;
 }

@@ -15,7 +15,8 @@ const Entry commands[] = {
     {"diff", "diff CONFIG_A CONFIG_B [--lang FILE]", diff},
     {"export", "export CONFIG_DIR -o FILE", exportArchive},
     {"import", "import FILE [--name NAME] [--workspace DIR]", importArchive},
-    {"discover", "discover [--interface IF] [--timeout MS] [--json]", discover},
+    {"discover", "discover [--interface IF] [--timeout MS] [--name NAME] [--json]", discover},
+    {"dcp", "dcp set-name|set-ip|blink|reset MAC ... [--interface IF]", dcp},
 };
 
 int usage()

@@ -34,5 +34,6 @@ int diff(const QStringList &args);
 int exportArchive(const QStringList &args);
 int importArchive(const QStringList &args);
 int discover(const QStringList &args);
+int dcp(const QStringList &args);
 
 }

@@ -1,6 +1,8 @@
 #include "CliCommands.h"
+#include "CliNetwork.h"
 #include "core/common/StringTable.h"
 #include "core/discovery/DcpDiscovery.h"
+#include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
 
 #include <QJsonArray>
@@ -13,7 +15,21 @@ namespace Cli {
 
 namespace {
 
-const QString Usage = QStringLiteral("usage: tessora-cli discover [--interface IF] [--timeout MS] [--json]");
+const QString Usage = QStringLiteral("usage: tessora-cli discover [--interface IF] [--timeout MS] [--name NAME] [--json]");
+
+// For scripts: words that do not change with the language.
+QJsonValue addressStateJson(const Dcp::Device &d)
+{
+    if (!d.hasIp)
+        return QJsonValue::Null;
+    switch (Dcp::addressState(d)) {
+    case Dcp::AddressState::NotSet: return QStringLiteral("not-set");
+    case Dcp::AddressState::Set: return QStringLiteral("set");
+    case Dcp::AddressState::SetByDhcp: return QStringLiteral("dhcp");
+    case Dcp::AddressState::Unknown: break;
+    }
+    return QStringLiteral("unknown");
+}
 
 QJsonValue orNull(bool present, const QJsonValue &value)
 {
@@ -29,6 +45,9 @@ QJsonObject toJson(const Dcp::Device &d)
         {"ip", orNull(d.hasIp, Dcp::ipText(d.ip))},
         {"mask", orNull(d.hasIp, Dcp::ipText(d.mask))},
         {"gateway", orNull(d.hasIp, Dcp::ipText(d.gateway))},
+        {"addressState", addressStateJson(d)},
+        {"addressConflict", orNull(d.hasIp, Dcp::addressConflict(d))},
+        {"ipBlockInfo", orNull(d.hasIp, int(d.ipInfo))},
         {"vendorId", orNull(d.hasDeviceId, GatewayIdentity::idText(d.vendorId))},
         {"deviceId", orNull(d.hasDeviceId, GatewayIdentity::idText(d.deviceId))},
         {"role", orNull(d.hasRole, int(d.role))},
@@ -38,17 +57,20 @@ QJsonObject toJson(const Dcp::Device &d)
 
 void printTable(const QString &interfaceName, const QList<Dcp::Device> &devices)
 {
+    StringTable english;
+    english.Build_English_Table();
     QTextStream out(stdout);
     out << "Interface " << interfaceName << ": " << devices.size() << (devices.size() == 1 ? " device" : " devices")
         << "\n";
     if (devices.isEmpty())
         return;
-    const QStringList heads = {"NAME OF STATION", "IP ADDRESS", "MASK", "MAC ADDRESS", "VENDOR", "DEVICE", "GX30517"};
+    const QStringList heads = {"NAME OF STATION", "IP ADDRESS", "MASK", "ADDRESS STATE", "MAC ADDRESS", "VENDOR",
+                               "DEVICE", "GX30517"};
     QList<QStringList> rows;
     for (const Dcp::Device &d : devices)
         rows.append({d.nameOfStation.isEmpty() ? QStringLiteral("-") : d.nameOfStation,
                      d.hasIp ? Dcp::ipText(d.ip) : QStringLiteral("-"), d.hasIp ? Dcp::ipText(d.mask) : QStringLiteral("-"),
-                     Dcp::macText(d.mac), d.hasDeviceId ? GatewayIdentity::idText(d.vendorId) : QStringLiteral("-"),
+                     d.hasIp ? DcpTexts::addressState(d, english) : QStringLiteral("-"), Dcp::macText(d.mac), d.hasDeviceId ? GatewayIdentity::idText(d.vendorId) : QStringLiteral("-"),
                      d.hasDeviceId ? GatewayIdentity::idText(d.deviceId) : QStringLiteral("-"),
                      GatewayIdentity::isGateway(d) ? QStringLiteral("yes") : QStringLiteral("no")});
     QList<int> widths;
@@ -71,11 +93,12 @@ void printTable(const QString &interfaceName, const QList<Dcp::Device> &devices)
 
 }
 
-// discover [--interface IF] [--timeout MS] [--json]: the PROFINET devices that answer a DCP Identify
-// request on one network interface.
+// discover [--interface IF] [--timeout MS] [--name NAME] [--json]: the PROFINET devices that answer a
+// DCP Identify request on one network interface, or those of one name of station.
 int discover(const QStringList &args)
 {
     QString interfaceName;
+    QString name;
     int timeout = DcpDiscovery::DefaultResponseDelayMs;
     bool json = false;
     for (int i = 0; i < args.size(); ++i) {
@@ -84,6 +107,10 @@ int discover(const QStringList &args)
             json = true;
         } else if (a == QLatin1String("--interface") && i + 1 < args.size()) {
             interfaceName = args[++i];
+        } else if (a == QLatin1String("--name") && i + 1 < args.size()) {
+            name = args[++i];
+            if (name.isEmpty() || name.toUtf8().size() > Dcp::MaxStationText)
+                return fail(QStringLiteral("--name takes a name of station of 1 to %1 characters").arg(Dcp::MaxStationText), 2);
         } else if (a == QLatin1String("--timeout") && i + 1 < args.size()) {
             bool ok = false;
             timeout = args[++i].toInt(&ok);
@@ -98,40 +125,27 @@ int discover(const QStringList &args)
     }
 
     const std::unique_ptr<EthernetLink> link = createPlatformEthernetLink();
-    const auto failure = [](const EthernetLink::Error &e) {
-        if (e.kind == EthernetLink::Error::Kind::NoPermission)
-            return fail(StringTable::englishText(830));
-        // What is missing, by name: the capture library on Linux, Npcap on Windows.
-        if (e.kind == EthernetLink::Error::Kind::NoCaptureDriver && !e.detail.isEmpty())
-            return fail(StringTable::englishText(830) + QStringLiteral(" (%1)").arg(e.detail));
-        if (e.kind == EthernetLink::Error::Kind::NoCaptureDriver)
-            return fail(StringTable::englishText(830));
-        return fail(e.detail);
-    };
-    if (interfaceName.isEmpty()) {
-        EthernetLink::Error error;
-        const QList<EthernetLink::Interface> all = link->interfaces(error);
-        if (!error.ok())
-            return failure(error);
-        if (all.isEmpty())
-            return fail(QStringLiteral("no Ethernet interface to search on"));
-        interfaceName = all.first().name;
-    }
+    int status = 0;
+    if (!chooseInterface(*link, interfaceName, status))
+        return status;
 
     DcpDiscovery discovery(*link);
-    const DcpDiscovery::Search found = discovery.identifyAll(interfaceName, timeout);
+    const DcpDiscovery::Search found = discovery.identifyAll(interfaceName, timeout, name);
     if (!found.error.ok())
-        return failure(found.error);
+        return linkFailure(found.error);
 
     if (json) {
         QJsonArray devices;
         for (const Dcp::Device &d : found.devices)
             devices.append(toJson(d));
-        const QJsonObject doc {{"interface", interfaceName}, {"devices", devices}, {"dropped", found.dropped}};
+        const QJsonObject doc {{"interface", interfaceName}, {"devices", devices}, {"dropped", found.dropped},
+                               {"deviceLimit", DcpDiscovery::MaxDevices}, {"limitReached", found.limitReached}};
         QTextStream(stdout) << QJsonDocument(doc).toJson(QJsonDocument::Indented);
     } else {
         printTable(interfaceName, found.devices);
     }
+    if (found.limitReached && !json)
+        fail(StringTable::englishText(DcpTexts::LimitReached).arg(DcpDiscovery::MaxDevices), 0);
     return 0;
 }
 

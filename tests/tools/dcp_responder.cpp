@@ -1,7 +1,15 @@
-// A stand-in for PROFINET devices on a test link: answers DCP Identify requests and Signal requests on
-// one interface, as the devices of a JSON script would, some of them with deliberately broken frames.
+// A stand-in for PROFINET devices on a test link: answers DCP Identify requests (all, or by name of
+// station) and Set requests on one interface, as the devices of a JSON script would, some of them with
+// deliberately broken frames. A Set of the name of station or the IP parameters, or a reset to factory
+// settings, changes the device: later Identify answers carry the new values.
 //   dcp_responder INTERFACE SCRIPT.json
-// Prints "READY" once it listens and "SIGNAL <mac>" for every Signal request to one of its devices.
+// Prints "READY" once it listens, "SIGNAL <mac>" for every Signal request to one of its devices, and
+// for every other Set request to one of them "SET <mac> name <qualifier> <name>",
+// "SET <mac> ip <qualifier> <address> <mask> <gateway>" or "SET <mac> reset <qualifier>" (qualifiers
+// in hexadecimal), also when the device does not answer or refuses it.
+// A device of the script may carry "count": N (N devices with consecutive MAC addresses), "ipInfo"
+// (the IP block's block info; 1 when it has an address, else 0), "refuse": E (every Set but the Signal
+// is answered with the block error E and changes nothing), and a "fault".
 // Linux only: a packet socket, and frames written out here byte by byte, apart from the configurator's
 // own code.
 #include "DcpTestBytes.h"
@@ -37,11 +45,15 @@ struct Device {
     QByteArray type;
     bool hasIp = false;
     quint32 ip = 0, mask = 0, gateway = 0;
+    int ipInfo = 0;
+    int refuse = 0;
     int vendor = -1;
     int device = -1;
     int role = -1;
     bool vlan = false;
-    QString fault; // "", "truncated", "oversized", "block-overrun", "bad-name", "wrong-xid", "silent-signal"
+    // "", "truncated", "oversized", "block-overrun", "bad-name", "wrong-xid", "silent-signal", "silent-set"
+    // (takes Set requests without answering), "unsupported-set" (answers them: service not supported)
+    QString fault;
 };
 
 using DcpTestBytes::u16;
@@ -78,7 +90,7 @@ QByteArray identifyResponse(const Device &d, const QByteArray &to, quint32 xid)
 {
     QByteArray blocks;
     if (d.hasIp)
-        blocks += block(1, 2, u16(1) + u32(d.ip) + u32(d.mask) + u32(d.gateway));
+        blocks += block(1, 2, u16(d.ipInfo) + u32(d.ip) + u32(d.mask) + u32(d.gateway));
     if (!d.type.isNull())
         blocks += block(2, 1, u16(0) + d.type);
     if (!d.name.isNull())
@@ -105,12 +117,55 @@ QByteArray identifyResponse(const Device &d, const QByteArray &to, quint32 xid)
     return f;
 }
 
-QByteArray signalResponse(const Device &d, const QByteArray &to, quint32 xid)
+QByteArray setResponse(const Device &d, const QByteArray &to, quint32 xid, const QByteArray &option, int error)
 {
-    QByteArray f = ethernet(to, d) + u16(0xFEFD) + char(0x04) + char(0x01) + u32(xid) + u16(0);
-    const QByteArray blocks = block(5, 4, QByteArray::fromHex("050300"));
+    const bool unsupported = d.fault == QLatin1String("unsupported-set");
+    QByteArray f = ethernet(to, d) + u16(0xFEFD) + char(0x04) + char(unsupported ? 0x05 : 0x01) + u32(xid) + u16(0);
+    const QByteArray blocks = unsupported ? QByteArray() : block(5, 4, option + char(error));
     f += u16(int(blocks.size())) + blocks;
-    return f + QByteArray(qMax<qsizetype>(0, 60 - f.size() - 0), '\0');
+    return f + QByteArray(qMax<qsizetype>(0, 60 - f.size()), '\0');
+}
+
+QString ipText(quint32 a)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(a >> 24).arg((a >> 16) & 0xFF).arg((a >> 8) & 0xFF).arg(a & 0xFF);
+}
+
+quint32 at32(const QByteArray &b, int at)
+{
+    return quint32(quint8(b[at])) << 24 | quint32(quint8(b[at + 1])) << 16 | quint32(quint8(b[at + 2])) << 8
+           | quint8(b[at + 3]);
+}
+
+// Carries out one Set block on the device; what it did, for the report line.
+QString apply(Device &d, const QByteArray &option, const QByteArray &value, bool change)
+{
+    const int qualifier = value.size() >= 2 ? quint8(value[0]) << 8 | quint8(value[1]) : -1;
+    const QString q = QString::number(qualifier, 16);
+    if (option == QByteArray("\x02\x02", 2)) {
+        if (change)
+            d.name = value.mid(2);
+        return QStringLiteral("name %1 %2").arg(q, QString::fromLatin1(value.mid(2)));
+    }
+    if (option == QByteArray("\x01\x02", 2) && value.size() == 14) {
+        if (change) {
+            d.hasIp = true;
+            d.ip = at32(value, 2);
+            d.mask = at32(value, 6);
+            d.gateway = at32(value, 10);
+            d.ipInfo = d.ip != 0 ? 1 : 0;
+        }
+        return QStringLiteral("ip %1 %2 %3 %4").arg(q, ipText(at32(value, 2)), ipText(at32(value, 6)), ipText(at32(value, 10)));
+    }
+    if (option == QByteArray("\x05\x06", 2)) {
+        if (change) {
+            d.name = QByteArray("");
+            d.ip = d.mask = d.gateway = 0;
+            d.ipInfo = 0;
+        }
+        return QStringLiteral("reset %1").arg(q);
+    }
+    return QStringLiteral("other %1").arg(QString::fromLatin1(option.toHex()));
 }
 
 std::vector<Device> readScript(const QString &path)
@@ -122,6 +177,7 @@ std::vector<Device> readScript(const QString &path)
     for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).object().value("devices").toArray()) {
         const QJsonObject o = v.toObject();
         Device d;
+        d.refuse = o.value("refuse").toInt(0);
         d.mac = mac(o.value("mac").toString());
         if (o.contains("name"))
             d.name = o.value("name").toString().toLatin1();
@@ -135,8 +191,15 @@ std::vector<Device> readScript(const QString &path)
         d.device = o.value("device").toInt(-1);
         d.role = o.value("role").toInt(-1);
         d.vlan = o.value("vlan").toBool();
+        d.ipInfo = o.value("ipInfo").toInt(d.ip != 0 ? 1 : 0);
         d.fault = o.value("fault").toString();
-        out.push_back(d);
+        const int count = o.value("count").toInt(1);
+        for (int i = 0; i < count; ++i) {
+            Device copy = d;
+            copy.mac[4] = char(quint8(d.mac[4]) + (i >> 8));
+            copy.mac[5] = char(quint8(d.mac[5]) + (i & 0xFF));
+            out.push_back(copy);
+        }
     }
     return out;
 }
@@ -155,7 +218,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: dcp_responder INTERFACE SCRIPT.json\n");
         return 2;
     }
-    const std::vector<Device> devices = readScript(QString::fromLocal8Bit(argv[2]));
+    std::vector<Device> devices = readScript(QString::fromLocal8Bit(argv[2]));
     const unsigned index = if_nametoindex(argv[1]);
     const int fd = ::socket(AF_PACKET, SOCK_RAW, htons(DcpType));
     if (devices.empty() || index == 0 || fd < 0) {
@@ -189,25 +252,43 @@ int main(int argc, char **argv)
         if (serviceType != 0)
             continue;
         if (frameId == 0xFEFE && service == 0x05) {
+            // A request with a name of station as its filter is for the devices of that name only.
+            QByteArray filter;
+            const bool byName = f.size() >= 30 && f.mid(26, 2) == QByteArray("\x02\x02", 2);
+            if (byName)
+                filter = f.mid(30, quint8(f[28]) << 8 | quint8(f[29]));
             // Each device answers at a random step of the response delay, as the devices do.
             const int factor = qMax(1, quint8(f[22]) << 8 | quint8(f[23]));
             std::vector<std::pair<int, size_t>> order;
             for (size_t i = 0; i < devices.size(); ++i)
-                order.push_back({int(QRandomGenerator::global()->bounded(factor)) * 10, i});
+                if (!byName || devices[i].name == filter)
+                    order.push_back({int(QRandomGenerator::global()->bounded(factor)) * 10, i});
             std::sort(order.begin(), order.end());
             const auto start = std::chrono::steady_clock::now();
             for (const auto &[delayMs, i] : order) {
                 std::this_thread::sleep_until(start + std::chrono::milliseconds(delayMs));
                 send(identifyResponse(devices[i], to, xid));
             }
-        } else if (frameId == 0xFEFD && service == 0x04 && f.size() >= 34 && f.mid(26, 2) == QByteArray("\x05\x03", 2)) {
-            for (const Device &d : devices) {
+        } else if (frameId == 0xFEFD && service == 0x04 && f.size() >= 30) {
+            const QByteArray option = f.mid(26, 2);
+            const QByteArray value = f.mid(30, quint8(f[28]) << 8 | quint8(f[29]));
+            for (Device &d : devices) {
                 if (d.mac != f.left(6))
                     continue;
-                std::printf("SIGNAL %s\n", d.mac.toHex(':').constData());
+                if (option == QByteArray("\x05\x03", 2)) {
+                    std::printf("SIGNAL %s\n", d.mac.toHex(':').constData());
+                    std::fflush(stdout);
+                    if (d.fault != QLatin1String("silent-signal"))
+                        send(setResponse(d, to, xid, option, 0));
+                    continue;
+                }
+                const bool silent = d.fault == QLatin1String("silent-set");
+                const bool takes = d.refuse == 0 && !silent && d.fault != QLatin1String("unsupported-set");
+                const QString done = apply(d, option, value, takes);
+                std::printf("SET %s %s\n", d.mac.toHex(':').constData(), qPrintable(done));
                 std::fflush(stdout);
-                if (d.fault != QLatin1String("silent-signal"))
-                    send(signalResponse(d, to, xid));
+                if (!silent)
+                    send(setResponse(d, to, xid, option, d.refuse));
             }
         }
     }

@@ -11,7 +11,7 @@
 
 #include <QLibrary>
 
-#include TESSORA_LIBZIP_HEADER
+#include <zip.h>
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "core/discovery/DcpFrame.h"
 
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <algorithm>
@@ -22,53 +23,9 @@ constexpr quint8 SubNameOfStation = 0x02;
 constexpr quint8 SubDeviceId = 0x03;
 constexpr quint8 SubDeviceRole = 0x04;
 constexpr quint8 OptionControl = 0x05;
-constexpr quint8 SubSignal = 0x03;
 constexpr quint8 SubResponse = 0x04;
-constexpr quint8 OptionAll = 0xFF;
-constexpr quint8 SubAll = 0xFF;
 constexpr quint8 ServiceResponseNotSupported = 0x05;
-constexpr quint8 ErrorOptionNotSupported = 0x01;
-
-void putMac(QByteArray &out, const MacAddress &mac)
-{
-    for (quint8 b : mac)
-        out.append(char(b));
-}
-
-void put16(QByteArray &out, quint16 v)
-{
-    out.append(char(v >> 8));
-    out.append(char(v & 0xFF));
-}
-
-void put32(QByteArray &out, quint32 v)
-{
-    put16(out, quint16(v >> 16));
-    put16(out, quint16(v & 0xFFFF));
-}
-
-QByteArray header(const MacAddress &to, const MacAddress &from, quint16 frameId, quint8 service, quint32 xid,
-                  quint16 delay)
-{
-    QByteArray f;
-    f.reserve(MinFrameSize);
-    putMac(f, to);
-    putMac(f, from);
-    put16(f, EtherType);
-    put16(f, frameId);
-    f.append(char(service));
-    f.append(char(ServiceRequest));
-    put32(f, xid);
-    put16(f, delay);
-    return f;
-}
-
-QByteArray padded(QByteArray f)
-{
-    if (f.size() < MinFrameSize)
-        f.append(QByteArray(MinFrameSize - f.size(), '\0'));
-    return f;
-}
+constexpr quint16 IpStateBits = 0x007F;
 
 // A byte view with bounds; every read is checked by its caller through size().
 struct Bytes {
@@ -111,18 +68,27 @@ std::optional<QString> stationText(const uchar *p, int n)
     return QString::fromLatin1(reinterpret_cast<const char *>(p), n);
 }
 
-// The type of station is only shown. Devices put signs such as (R) beyond ASCII into it: the text is
-// read as Latin-1, and what would not show (control characters) becomes a replacement character, so
-// that the device is still listed.
-std::optional<QString> typeText(const uchar *p, int n)
+// The type of station is only shown. Devices put signs such as (R) or a trademark sign beyond ASCII
+// into it: a text that is valid UTF-8 is read as UTF-8, any other as Latin-1. One longer than the
+// protocol allows is cut, not refused: the device is still listed. What would not show (control
+// characters) becomes a replacement character.
+QString typeText(const uchar *p, int n)
 {
-    if (n > MaxStationText)
-        return std::nullopt;
-    QString text(n, Qt::Uninitialized);
-    for (int i = 0; i < n; ++i) {
-        const bool shows = (p[i] >= 0x20 && p[i] <= 0x7E) || p[i] >= 0xA0;
-        text[i] = shows ? QChar(p[i]) : QChar(QChar::ReplacementCharacter);
+    const QByteArrayView all(p, n);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(all);
+    int cut = qMin(n, MaxStationText);
+    if (utf8.hasError()) {
+        text = QString::fromLatin1(all.first(cut));
+    } else if (cut < n) {
+        // Never inside a character: back to the first byte of the one the cut falls in.
+        while (cut > 0 && (p[cut] & 0xC0) == 0x80)
+            --cut;
+        text = QString::fromUtf8(all.first(cut));
     }
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QChar(QChar::ReplacementCharacter);
     return text;
 }
 
@@ -193,27 +159,26 @@ bool forEachBlock(const Bytes &b, int from, int end, F &&visit)
 
 }
 
-QByteArray identifyAllRequest(const MacAddress &source, quint32 xid, int responseDelayFactor)
+AddressState addressState(const Device &d)
 {
-    const quint16 factor = quint16(std::clamp(responseDelayFactor, 1, MaxResponseDelayFactor));
-    QByteArray f = header(IdentifyMulticast, source, FrameIdIdentifyRequest, ServiceIdentify, xid, factor);
-    put16(f, BlockHeaderSize);
-    f.append(char(OptionAll));
-    f.append(char(SubAll));
-    put16(f, 0);
-    return padded(f);
+    if (!d.hasIp)
+        return AddressState::NotSet;
+    switch (d.ipInfo & IpStateBits) {
+    case IpNotSet: return AddressState::NotSet;
+    case IpSet: return AddressState::Set;
+    case IpSetByDhcp: return AddressState::SetByDhcp;
+    default: return AddressState::Unknown;
+    }
 }
 
-QByteArray signalRequest(const MacAddress &source, const MacAddress &device, quint32 xid)
+bool addressConflict(const Device &d)
 {
-    QByteArray f = header(device, source, FrameIdGetSet, ServiceSet, xid, 0);
-    put16(f, BlockHeaderSize + 4);
-    f.append(char(OptionControl));
-    f.append(char(SubSignal));
-    put16(f, 4);
-    put16(f, 0x0000);  // block qualifier
-    put16(f, 0x0100);  // signal value: flash once
-    return padded(f);
+    return d.hasIp && (d.ipInfo & IpConflict) != 0;
+}
+
+bool addressUsable(const Device &d)
+{
+    return d.hasIp && d.ip != 0 && addressState(d) != AddressState::NotSet && !addressConflict(d);
 }
 
 IdentifyReply parseIdentifyResponse(const QByteArray &frame, const MacAddress &ourMac, quint32 xid)
@@ -249,6 +214,7 @@ IdentifyReply parseIdentifyResponse(const QByteArray &frame, const MacAddress &o
             if (n != 12 || d.hasIp)
                 return false;
             d.hasIp = true;
+            d.ipInfo = Bytes {blk.data, BlockInfoSize}.u16(0);
             d.ip = value.u32(0);
             d.mask = value.u32(4);
             d.gateway = value.u32(8);
@@ -259,11 +225,10 @@ IdentifyReply parseIdentifyResponse(const QByteArray &frame, const MacAddress &o
             hasName = true;
             d.nameOfStation = *text;
         } else if (blk.option == OptionDeviceProperties && blk.suboption == SubTypeOfStation) {
-            const std::optional<QString> text = typeText(v, n);
-            if (!text || hasType)
+            if (hasType)
                 return false;
             hasType = true;
-            d.typeOfStation = *text;
+            d.typeOfStation = typeText(v, n);
         } else if (blk.option == OptionDeviceProperties && blk.suboption == SubDeviceId) {
             if (n != 4 || d.hasDeviceId)
                 return false;
@@ -283,7 +248,8 @@ IdentifyReply parseIdentifyResponse(const QByteArray &frame, const MacAddress &o
     return {Verdict::Accepted, d};
 }
 
-SetReply parseSetResponse(const QByteArray &frame, const MacAddress &ourMac, const MacAddress &device, quint32 xid)
+SetReply parseSetResponse(const QByteArray &frame, const MacAddress &ourMac, const MacAddress &device, quint32 xid,
+                          SetOption option)
 {
     const Bytes b {reinterpret_cast<const uchar *>(frame.constData()), int(frame.size())};
     SetReply reply;
@@ -291,27 +257,30 @@ SetReply parseSetResponse(const QByteArray &frame, const MacAddress &ourMac, con
     if (!h)
         return reply;
     if (b.mac(6) != device)
-        return {Verdict::Unrelated, 0};
+        return {Verdict::Unrelated, NoError};
     if (h->serviceType == ServiceResponseNotSupported)
         return {Verdict::Accepted, ErrorOptionNotSupported};
     if (h->serviceType != ServiceResponseSuccess)
-        return {Verdict::Unrelated, 0};
+        return {Verdict::Unrelated, NoError};
 
+    // One response block per block of the request: the one that names our block says how it went.
     bool answered = false;
-    quint8 error = 0;
+    quint8 error = NoError;
     const bool wellFormed = forEachBlock(b, h->blocks, h->end, [&](const Block &blk) {
         if (blk.option != OptionControl || blk.suboption != SubResponse)
             return true;
-        if (blk.length != 3 || answered)
+        if (blk.length != 3)
             return false;
-        if (blk.data[0] == OptionControl && blk.data[1] == SubSignal) {
-            answered = true;
-            error = blk.data[2];
-        }
+        if (SetOption {blk.data[0], blk.data[1]} != option)
+            return true;
+        if (answered)
+            return false;
+        answered = true;
+        error = blk.data[2];
         return true;
     });
     if (!wellFormed || !answered)
-        return {Verdict::Malformed, 0};
+        return {Verdict::Malformed, NoError};
     return {Verdict::Accepted, error};
 }
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
-// Raw Ethernet frames of the DCP EtherType on one network interface, through the platform's packet
-// capture library (libpcap, Npcap on Windows). One frame at a time, blocking with a deadline.
+// Raw Ethernet frames of the DCP EtherType on one network interface: the kernel's packet sockets on
+// Linux, the packet capture driver Npcap on Windows. One frame at a time, blocking with a deadline.
 class EthernetLink {
 public:
     struct Interface {
@@ -42,8 +42,8 @@ public:
     virtual Error send(const QByteArray &frame) = 0;
 
     // The next frame of the DCP EtherType seen on the interface, whole, or nullopt once the deadline
-    // passed. Frames are captured up to 4 KiB, so that the parser sees an oversized one as it came; a
-    // frame the capture cut short is never returned.
+    // passed. Frames are taken up to 4 KiB, so that the parser sees an oversized one as it came; a
+    // longer frame, which would come cut short, is never returned.
     virtual std::optional<QByteArray> receive(QDeadlineTimer deadline) = 0;
 };
 

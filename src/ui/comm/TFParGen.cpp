@@ -4,6 +4,7 @@
 
 #include "core/shell/Globals.h"
 #include "ui/common/ElidedText.h"
+#include "ui/common/LowerCaseValidator.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
@@ -14,24 +15,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
-#include <QValidator>
 
 #include <algorithm>
 
 using namespace TFParGenLayout;
 
 namespace {
-
-// Letters turn lower case as they are typed or pasted.
-class LowerCaseValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        input = input.toLower();
-        return Acceptable;
-    }
-};
 
 QLabel *makeLabel(QWidget *parent, const char *name, int x, int y)
 {

@@ -1,5 +1,7 @@
 #include "ui/update/DeviceTable.h"
 
+#include "core/common/StringTable.h"
+#include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/UiStyle.h"
@@ -17,8 +19,8 @@ namespace DeviceTable {
 
 namespace {
 
-// The widths the values need: a name of station, addresses, a MAC address, identifiers.
-constexpr int ValueWidths[GatewayColumn] = {128, 100, 100, 122, 70, 70};
+// The widths the values need: a name of station, addresses, the address state, a MAC address, identifiers.
+constexpr int ValueWidths[GatewayColumn] = {124, 100, 100, 170, 122, 80, 80};
 // The name column gives room to the headings of the others down to this; the mark column keeps this.
 constexpr int MinNameWidth = 96;
 constexpr int MinMarkWidth = 60;
@@ -72,6 +74,7 @@ QTableWidget *create(QWidget *parent)
     table->horizontalHeader()->setMinimumSectionSize(40);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table->setWordWrap(false);
     for (int c = 0; c < GatewayColumn; ++c)
         table->setColumnWidth(c, ValueWidths[c]);
     // A column the user makes narrower cuts its heading rather than hiding both of its ends.
@@ -80,8 +83,14 @@ QTableWidget *create(QWidget *parent)
     return table;
 }
 
-void setHeadings(QTableWidget *table, const QStringList &headings)
+void setHeadings(QTableWidget *table, const StringTable &strings)
 {
+    // Entry 829 holds the other headings, separated by "|".
+    QStringList headings = strings.at(829).split(QLatin1Char('|'));
+    while (headings.size() < ColumnCount - 1)
+        headings << QString();
+    headings.insert(AddressStateColumn, strings.at(DcpTexts::AddressStateHeading));
+
     QHeaderView *header = table->horizontalHeader();
     int needed[ColumnCount] = {};
     for (int c = 0; c < ColumnCount; ++c) {
@@ -112,7 +121,7 @@ void setHeadings(QTableWidget *table, const QStringList &headings)
         fitHeading(table, c);
 }
 
-void fill(QTableWidget *table, const QList<Dcp::Device> &devices)
+void fill(QTableWidget *table, const QList<Dcp::Device> &devices, const StringTable &strings)
 {
     table->clearContents();
     table->setRowCount(int(devices.size()));
@@ -125,6 +134,9 @@ void fill(QTableWidget *table, const QList<Dcp::Device> &devices)
         table->setItem(r, NameColumn, cell(d.nameOfStation));
         table->setItem(r, IpColumn, cell(d.hasIp ? Dcp::ipText(d.ip) : none));
         table->setItem(r, MaskColumn, cell(d.hasIp ? Dcp::ipText(d.mask) : none));
+        QTableWidgetItem *state = cell(DcpTexts::addressState(d, strings));
+        state->setToolTip(PlainText::hint(state->text())); // a language's longer text may not fit
+        table->setItem(r, AddressStateColumn, state);
         table->setItem(r, MacColumn, cell(Dcp::macText(d.mac)));
         table->setItem(r, VendorColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.vendorId) : none));
         table->setItem(r, DeviceColumn, cell(d.hasDeviceId ? GatewayIdentity::idText(d.deviceId) : none));

@@ -1,9 +1,12 @@
 #include "ui/update/TFDeviceSearch.h"
 
+#include "core/discovery/DcpTexts.h"
 #include "core/shell/Globals.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
 #include "ui/update/DeviceTable.h"
+#include "ui/update/TFAssignAddress.h"
+#include "ui/update/TFAssignName.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,8 +19,11 @@
 
 namespace {
 
-constexpr int Width = 700;
-constexpr int Height = 330;
+constexpr int Width = 880;
+constexpr int Height = 372;
+constexpr int ActionsTop = 254;
+constexpr int ActionGap = 12;
+constexpr int ActionWidth = (Width - 24 - 3 * ActionGap) / 4;
 
 }
 
@@ -50,17 +56,26 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     ASG_Devices->setObjectName(QStringLiteral("ASG_Devices"));
     ASG_Devices->setGeometry(12, 46, Width - 24, 200);
 
+    // What can be done with the chosen device, in a row below the list.
+    const auto action = [this](const char *name, UiStyle::Glyph glyph, int column) {
+        auto *b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setIcon(UiStyle::icon(glyph, 16));
+        b->setAutoDefault(false);
+        b->setGeometry(12 + column * (ActionWidth + ActionGap), ActionsTop, ActionWidth, 28);
+        return b;
+    };
+    Btn_Blink = action("Btn_Blink", UiStyle::Glyph::Info, 0);
+    Btn_Assign_Name = action("Btn_Assign_Name", UiStyle::Glyph::Settings, 1);
+    Btn_Assign_Address = action("Btn_Assign_Address", UiStyle::Glyph::Settings, 2);
+    Btn_Reset = action("Btn_Reset", UiStyle::Glyph::Close, 3);
+
     L_Status = new QLabel(this);
     L_Status->setObjectName(QStringLiteral("L_Status"));
     L_Status->setTextFormat(Qt::PlainText);
     L_Status->setWordWrap(true);
-    L_Status->setGeometry(12, 250, Width - 24, 34);
+    L_Status->setGeometry(12, ActionsTop + 34, Width - 24, 34);
 
-    Btn_Blink = new QPushButton(this);
-    Btn_Blink->setObjectName(QStringLiteral("Btn_Blink"));
-    Btn_Blink->setIcon(UiStyle::icon(UiStyle::Glyph::Info, 16));
-    Btn_Blink->setAutoDefault(false);
-    Btn_Blink->setGeometry(12, Height - 38, 120, 28);
     Btn_Close = new QPushButton(this);
     Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
     Btn_Close->setIcon(UiStyle::icon(UiStyle::Glyph::Cancel, 16));
@@ -72,8 +87,14 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     Btn_Use->setDefault(true);
     Btn_Use->setGeometry(Width - 12 - 110 - 8 - 110, Height - 38, 110, 28);
 
+    m_assignName = new TFAssignName(m_globals, m_prompts, this);
+    m_assignAddress = new TFAssignAddress(m_globals, m_prompts, this);
+
     connect(Btn_Find, &QPushButton::clicked, this, &TFDeviceSearch::Btn_FindClick);
     connect(Btn_Blink, &QPushButton::clicked, this, &TFDeviceSearch::Btn_BlinkClick);
+    connect(Btn_Assign_Name, &QPushButton::clicked, this, &TFDeviceSearch::Btn_Assign_NameClick);
+    connect(Btn_Assign_Address, &QPushButton::clicked, this, &TFDeviceSearch::Btn_Assign_AddressClick);
+    connect(Btn_Reset, &QPushButton::clicked, this, &TFDeviceSearch::Btn_ResetClick);
     connect(Btn_Use, &QPushButton::clicked, this, &TFDeviceSearch::Btn_UseClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(ASG_Devices, &QTableWidget::itemSelectionChanged, this, &TFDeviceSearch::updateButtons);
@@ -85,7 +106,10 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     setTabOrder(CB_Interface, Btn_Find);
     setTabOrder(Btn_Find, ASG_Devices);
     setTabOrder(ASG_Devices, Btn_Blink);
-    setTabOrder(Btn_Blink, Btn_Use);
+    setTabOrder(Btn_Blink, Btn_Assign_Name);
+    setTabOrder(Btn_Assign_Name, Btn_Assign_Address);
+    setTabOrder(Btn_Assign_Address, Btn_Reset);
+    setTabOrder(Btn_Reset, Btn_Use);
     setTabOrder(Btn_Use, Btn_Close);
 
     Set_Lang();
@@ -100,9 +124,16 @@ void TFDeviceSearch::Set_Lang()
     L_Interface->setText(m_globals.str(810));
     Btn_Find->setText(m_globals.str(811));
     Btn_Blink->setText(m_globals.str(812));
+    Btn_Assign_Name->setText(m_globals.str(DcpTexts::AssignName));
+    Btn_Assign_Address->setText(m_globals.str(DcpTexts::AssignAddress));
+    Btn_Reset->setText(m_globals.str(DcpTexts::FactoryReset));
     Btn_Use->setText(m_globals.str(813));
     Btn_Close->setText(m_globals.str(819));
-    DeviceTable::setHeadings(ASG_Devices, m_globals.str(829).split(QLatin1Char('|')));
+    DeviceTable::setHeadings(ASG_Devices, m_globals.strings);
+    // The rows' address states are texts of the language too.
+    DeviceTable::fill(ASG_Devices, m_devices, m_globals.strings);
+    m_assignName->Set_Lang();
+    m_assignAddress->Set_Lang();
 }
 
 void TFDeviceSearch::setLink(std::unique_ptr<EthernetLink> link)
@@ -176,13 +207,11 @@ void TFDeviceSearch::Btn_FindClick()
     m_interface = chosenInterface();
     showDevices({});
     L_Status->clear();
-    m_closedWhileBusy = false;
-    setBusy(true);
-    DcpDiscovery discovery(*m_link);
-    discovery.setProcessEvents([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-    const DcpDiscovery::Search found = discovery.identifyAll(m_interface, m_responseDelayMs);
-    setBusy(false);
-    if (m_closedWhileBusy)
+    DcpDiscovery::Search found;
+    if (!whileBusy([&](DcpDiscovery &discovery) {
+            discovery.setDeviceLimit(m_deviceLimit);
+            found = discovery.identifyAll(m_interface, m_responseDelayMs);
+        }))
         return;
     if (!found.error.ok()) {
         showFailure(found.error);
@@ -191,6 +220,19 @@ void TFDeviceSearch::Btn_FindClick()
     showDevices(found.devices);
     if (found.devices.isEmpty())
         L_Status->setText(m_globals.str(836));
+    else if (found.limitReached)
+        L_Status->setText(m_globals.str(DcpTexts::LimitReached).arg(m_deviceLimit));
+}
+
+bool TFDeviceSearch::whileBusy(const std::function<void(DcpDiscovery &)> &exchange)
+{
+    m_closedWhileBusy = false;
+    setBusy(true);
+    DcpDiscovery discovery(*m_link);
+    discovery.setProcessEvents([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
+    exchange(discovery);
+    setBusy(false);
+    return !m_closedWhileBusy;
 }
 
 void TFDeviceSearch::showFailure(const EthernetLink::Error &error)
@@ -205,55 +247,39 @@ void TFDeviceSearch::showFailure(const EthernetLink::Error &error)
 void TFDeviceSearch::showDevices(const QList<Dcp::Device> &devices)
 {
     m_devices = devices;
-    DeviceTable::fill(ASG_Devices, devices);
+    DeviceTable::fill(ASG_Devices, devices, m_globals.strings);
     if (!devices.isEmpty())
         ASG_Devices->selectRow(0);
     updateButtons();
 }
 
-const Dcp::Device *TFDeviceSearch::selectedDevice() const
+int TFDeviceSearch::selectedRow() const
 {
     const QList<QTableWidgetItem *> items = ASG_Devices->selectedItems();
-    if (items.isEmpty())
-        return nullptr;
-    const int row = items.first()->row();
-    return row >= 0 && row < m_devices.size() ? &m_devices[row] : nullptr;
+    const int row = items.isEmpty() ? -1 : items.first()->row();
+    return row >= 0 && row < m_devices.size() ? row : -1;
+}
+
+const Dcp::Device *TFDeviceSearch::selectedDevice() const
+{
+    const int row = selectedRow();
+    return row >= 0 ? &m_devices[row] : nullptr;
 }
 
 void TFDeviceSearch::updateButtons()
 {
     const Dcp::Device *d = selectedDevice();
-    Btn_Blink->setEnabled(!m_busy && d);
-    // A device without an address (0.0.0.0) cannot be updated over the network.
-    Btn_Use->setEnabled(!m_busy && d && d->hasIp && d->ip != 0);
-}
-
-void TFDeviceSearch::Btn_BlinkClick()
-{
-    const Dcp::Device *d = selectedDevice();
-    if (m_busy || !d)
-        return;
-    const MacAddress mac = d->mac;
-    m_closedWhileBusy = false;
-    setBusy(true);
-    DcpDiscovery discovery(*m_link);
-    discovery.setProcessEvents([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-    const DcpDiscovery::Blink blink = discovery.signal(m_interface, mac);
-    setBusy(false);
-    if (m_closedWhileBusy)
-        return;
-    if (!blink.error.ok())
-        showFailure(blink.error);
-    else if (blink.outcome == DcpDiscovery::Blink::Outcome::NoAnswer)
-        m_prompts.warning(this, m_globals.str(836));
-    else if (blink.outcome == DcpDiscovery::Blink::Outcome::Refused)
-        m_prompts.warning(this, m_globals.str(831));
+    for (QPushButton *b : {Btn_Blink, Btn_Assign_Name, Btn_Assign_Address, Btn_Reset})
+        b->setEnabled(!m_busy && d);
+    // A device without an address (0.0.0.0 or not set) cannot be updated over the network, and one
+    // whose address another device answers for would have the update reach the other one.
+    Btn_Use->setEnabled(!m_busy && d && Dcp::addressUsable(*d));
 }
 
 void TFDeviceSearch::Btn_UseClick()
 {
     const Dcp::Device *d = selectedDevice();
-    if (m_busy || !d || !d->hasIp || d->ip == 0)
+    if (m_busy || !d || !Dcp::addressUsable(*d))
         return;
     m_chosen = d->ip;
     accept();

@@ -10,12 +10,18 @@ class Prompts;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class DcpSetDialog;
 class QTableWidget;
+class TFAssignAddress;
+class TFAssignName;
 struct Globals;
 
 // The search for PROFINET devices of the update dialog: the devices that answer on one network
-// interface, ours marked; Blink makes the chosen one flash, Use hands its address to the update
-// dialog. Created once with the update dialog and reused; the chosen interface lasts for the run.
+// interface, ours marked, with the state of their address. For the chosen device: Blink makes it
+// flash; "Assign name…" and "Assign address…" give it the configuration's name of station and
+// address, and the factory reset takes both away (each after a question), after which the row shows
+// what the device holds now; Use hands its address to the update dialog. Created once with the update
+// dialog and reused; the chosen interface lasts for the run.
 class TFDeviceSearch : public QDialog {
     Q_OBJECT
 public:
@@ -24,15 +30,24 @@ public:
 
     void Set_Lang();
 
-    // Seams: the platform's link and a response delay of 1 s by default.
+    // Seams: the platform's link, a response delay of 1 s, the time a device has to answer a Set, and
+    // the most devices one search lists.
     void setLink(std::unique_ptr<EthernetLink> link);
     void setResponseDelay(int ms) { m_responseDelayMs = ms; }
+    void setSetTimeout(int ms) { m_setTimeoutMs = ms; }
+    void setDeviceLimit(int limit) { m_deviceLimit = limit; }
 
     // The IPv4 address (host order) of the device chosen with Use.
     std::optional<quint32> chosenAddress() const { return m_chosen; }
 
+    TFAssignName *assignNameDialog() const { return m_assignName; }
+    TFAssignAddress *assignAddressDialog() const { return m_assignAddress; }
+
     void Btn_FindClick();
     void Btn_BlinkClick();
+    void Btn_Assign_NameClick();
+    void Btn_Assign_AddressClick();
+    void Btn_ResetClick();
     void Btn_UseClick();
 
 protected:
@@ -45,14 +60,25 @@ private:
     void showDevices(const QList<Dcp::Device> &devices);
     void showFailure(const EthernetLink::Error &error);
     void updateButtons();
+    int selectedRow() const;
     const Dcp::Device *selectedDevice() const;
     QString chosenInterface() const;
     void setBusy(bool busy);
+    // Runs one exchange with the devices while the window shows it is busy; false when the window was
+    // closed meanwhile (the result then goes nowhere).
+    bool whileBusy(const std::function<void(DcpDiscovery &)> &exchange);
+    // Shows the dialog for the chosen device (its row in row); true when it closed with OK.
+    bool prepareSet(DcpSetDialog *dialog, int &row);
+    // Says how the Set went; after a done one the device is asked again and its row shows what it
+    // holds now (found by name, when it has one).
+    void afterSet(int row, const DcpDiscovery::SetResult &result, const QString &nameNow, int doneText);
 
     Globals &m_globals;
     Prompts &m_prompts;
     std::unique_ptr<EthernetLink> m_link;
     int m_responseDelayMs = DcpDiscovery::DefaultResponseDelayMs;
+    int m_setTimeoutMs = DcpDiscovery::SetTimeoutMs;
+    int m_deviceLimit = DcpDiscovery::MaxDevices;
     QList<Dcp::Device> m_devices;
     QString m_interface; // remembered for the run
     std::optional<quint32> m_chosen;
@@ -63,8 +89,13 @@ private:
     QComboBox *CB_Interface = nullptr;
     QPushButton *Btn_Find = nullptr;
     QTableWidget *ASG_Devices = nullptr;
-    QLabel *L_Status = nullptr;
     QPushButton *Btn_Blink = nullptr;
+    QPushButton *Btn_Assign_Name = nullptr;
+    QPushButton *Btn_Assign_Address = nullptr;
+    QPushButton *Btn_Reset = nullptr;
+    QLabel *L_Status = nullptr;
     QPushButton *Btn_Use = nullptr;
     QPushButton *Btn_Close = nullptr;
+    TFAssignName *m_assignName = nullptr;
+    TFAssignAddress *m_assignAddress = nullptr;
 };

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #ifdef Q_OS_LINUX
-#include TESSORA_LIBZIP_HEADER
+#include <zip.h>
 
 namespace {
 

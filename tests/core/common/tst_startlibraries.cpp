@@ -1,6 +1,7 @@
-// What a command loads: the capture library only for a search and the zip library only for an archive,
-// so that every other command starts without them and what they bring. Watched through the dynamic loader's own account of the files it
-// loads (LD_DEBUG=files), with the real tessora-cli.
+// What a command loads: the zip library only for an archive, and no capture library at all (the search
+// uses the kernel's packet sockets), so that every other command starts without them and what they bring.
+// Watched through the dynamic loader's own account of the files it loads (LD_DEBUG=files), with the real
+// tessora-cli.
 #include "TestSupport.h"
 
 #include <QProcess>
@@ -71,13 +72,6 @@ private slots:
         QVERIFY(l.reported);
         QVERIFY2(!l.files.contains("libpcap"), l.files.constData());
         QVERIFY2(!l.files.contains("libzip"), l.files.constData());
-    }
-
-    // The search loads it when it starts.
-    void searchLoadsIt()
-    {
-        const Loaded l = loadedBy({"discover", "--interface", "lo"});
-        QVERIFY2(l.files.contains("file=libpcap.so"), l.files.constData());
     }
 };
 

@@ -26,6 +26,7 @@ class TestDcpDiscovery : public QObject {
         d.ip = ip;
         d.mask = mask;
         d.gateway = gateway;
+        d.ipInfo = ip != 0 ? Dcp::IpSet : Dcp::IpNotSet;
         d.hasDeviceId = true;
         d.vendorId = vendor;
         d.deviceId = id;
@@ -91,20 +92,46 @@ private slots:
         QVERIFY(slices >= 10); // the window is served every 10 ms during the 250 ms
     }
 
+    // Duplicates are found by a set of addresses, and the list stops at its limit: the answers beyond
+    // it are left out, and the search says so.
+    void keepsAtMostTheDeviceLimit()
+    {
+        DcpDiscovery discovery(*m_link);
+        discovery.setDeviceLimit(3);
+        const DcpDiscovery::Search capped = discovery.identifyAll(m_if, 100);
+        QCOMPARE(capped.devices.size(), 3);
+        QVERIFY(capped.limitReached);
+        discovery.setDeviceLimit(5);
+        const DcpDiscovery::Search all = discovery.identifyAll(m_if, 100);
+        QCOMPARE(all.devices.size(), 5);
+        QVERIFY(!all.limitReached);
+        QVERIFY(DcpDiscovery::MaxDevices >= 1000 && DcpDiscovery::MaxDevices <= 10000);
+    }
+
+    void findsOneDeviceByItsName()
+    {
+        DcpDiscovery discovery(*m_link);
+        const DcpDiscovery::Search one = discovery.identifyAll(m_if, 100, QStringLiteral("dali-gw-2"));
+        QVERIFY2(one.error.ok(), qPrintable(one.error.detail));
+        QCOMPARE(one.devices.size(), 1);
+        QCOMPARE(Dcp::macText(one.devices[0].mac), QLatin1String(DcpTestDevices::Gateway2Mac));
+        QVERIFY(discovery.identifyAll(m_if, 100, QStringLiteral("dali-gw-9")).devices.isEmpty());
+    }
+
     void signalReachesTheChosenDeviceOnly()
     {
         DcpDiscovery discovery(*m_link);
         const MacAddress gw2 = *Dcp::parseMac(QLatin1String(DcpTestDevices::Gateway2Mac));
-        const DcpDiscovery::Blink blink = discovery.signal(m_if, gw2);
+        const DcpDiscovery::SetResult blink = discovery.signal(m_if, gw2);
         QVERIFY2(blink.error.ok(), qPrintable(blink.error.detail));
-        QCOMPARE(blink.outcome, DcpDiscovery::Blink::Outcome::Done);
+        QCOMPARE(blink.outcome, DcpDiscovery::SetResult::Outcome::Done);
         QCOMPARE(m_net->signalsSeen(), QStringList {QLatin1String(DcpTestDevices::Gateway2Mac)});
 
         // A device that takes the request without answering, and an address nobody has.
         const MacAddress mute = *Dcp::parseMac(QLatin1String(DcpTestDevices::MuteMac));
-        QCOMPARE(discovery.signal(m_if, mute, 300).outcome, DcpDiscovery::Blink::Outcome::NoAnswer);
+        QCOMPARE(discovery.signal(m_if, mute, 300).outcome, DcpDiscovery::SetResult::Outcome::NoAnswer);
         QCOMPARE(discovery.signal(m_if, *Dcp::parseMac(QStringLiteral("02:00:00:00:00:77")), 300).outcome,
-                 DcpDiscovery::Blink::Outcome::NoAnswer);
+                 DcpDiscovery::SetResult::Outcome::NoAnswer);
         QCOMPARE(m_net->signalsSeen(),
                  (QStringList {QLatin1String(DcpTestDevices::Gateway2Mac), QLatin1String(DcpTestDevices::MuteMac)}));
     }
@@ -116,7 +143,7 @@ private slots:
         const std::unique_ptr<EthernetLink> link = createPlatformEthernetLink();
         DcpDiscovery discovery(*link);
         const DcpDiscovery::Search found = discovery.identifyAll(m_if, 50);
-        const DcpDiscovery::Blink blink =
+        const DcpDiscovery::SetResult blink =
             discovery.signal(m_if, *Dcp::parseMac(QLatin1String(DcpTestDevices::Gateway1Mac)), 50);
         QVERIFY(DcpTestLink::setNetRawEffective(true));
         QCOMPARE(found.error.kind, EthernetLink::Error::Kind::NoPermission);
@@ -138,7 +165,7 @@ private slots:
         QVERIFY2(found.error.ok(), qPrintable(found.error.detail));
         QCOMPARE(found.devices.size(), 5);
         QCOMPARE(discovery.signal(m_if, *Dcp::parseMac(QLatin1String(DcpTestDevices::Gateway1Mac))).outcome,
-                 DcpDiscovery::Blink::Outcome::Done);
+                 DcpDiscovery::SetResult::Outcome::Done);
     }
 
     void unknownInterfaceFails()

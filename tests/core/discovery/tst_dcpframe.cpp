@@ -1,4 +1,6 @@
 #include "core/discovery/DcpFrame.h"
+#include "core/common/StringTable.h"
+#include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
 #include "DcpTestBytes.h"
 
@@ -88,6 +90,41 @@ private slots:
                  (hex("001b1e305107 020000000001 8892 fefd 04 00 12345678 0000 0008 0503 0004 0000 0100")
                   + QByteArray(60 - 34, '\0'))
                      .toHex(' '));
+    }
+
+    void setRequestsAreTheExactBytes_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray toGateway = hex("001b1e305107 020000000001 8892 fefd 04 00 12345678 0000");
+        // An odd value is followed by a padding byte, which the data length counts.
+        QTest::newRow("name, permanent")
+            << Dcp::setNameRequest(Ours, Gateway, Xid, "dali-gw-1", Dcp::Storage::Permanent)
+            << toGateway + hex("0010 0202 000b 0001") + "dali-gw-1" + hex("00");
+        QTest::newRow("name, temporary, even length")
+            << Dcp::setNameRequest(Ours, Gateway, Xid, "gw-10", Dcp::Storage::Temporary)
+            << toGateway + hex("000c 0202 0007 0000") + "gw-10" + hex("00");
+        QTest::newRow("IP parameters, permanent")
+            << Dcp::setIpRequest(Ours, Gateway, Xid, 0xC0A8020A, 0xFFFFFF00, 0xC0A80201, Dcp::Storage::Permanent)
+            << toGateway + hex("0012 0102 000e 0001 c0a8020a ffffff00 c0a80201");
+        QTest::newRow("IP parameters, temporary, no gateway")
+            << Dcp::setIpRequest(Ours, Gateway, Xid, 0x0A000007, 0xFF000000, 0, Dcp::Storage::Temporary)
+            << toGateway + hex("0012 0102 000e 0000 0a000007 ff000000 00000000");
+        // Mode 2 of the reset, in the bits above bit 0: the communication parameters.
+        QTest::newRow("reset to factory settings")
+            << Dcp::resetToFactoryRequest(Ours, Gateway, Xid) << toGateway + hex("0006 0506 0002 0004");
+        QTest::newRow("identify by name")
+            << Dcp::identifyNameRequest(Ours, Xid, 1, "dali-gw-1")
+            << hex("010ecf000000 020000000001 8892 fefe 05 00 12345678 0001 000e 0202 0009") + "dali-gw-1" + hex("00");
+    }
+
+    void setRequestsAreTheExactBytes()
+    {
+        QFETCH(QByteArray, frame);
+        QFETCH(QByteArray, expected);
+        if (expected.size() < 60)
+            expected += QByteArray(60 - expected.size(), '\0');
+        QCOMPARE(frame.toHex(' '), expected.toHex(' '));
     }
 
     void identifyResponse_data()
@@ -236,6 +273,12 @@ private slots:
         QTest::newRow("no response block") << f.bytes() << V::Malformed << 0;
         f.blocks = block(5, 4, hex("0503"));
         QTest::newRow("response block too short") << f.bytes() << V::Malformed << 0;
+        f.blocks = block(5, 4, hex("0202 00"));
+        QTest::newRow("answers another block only") << f.bytes() << V::Malformed << 0;
+        f.blocks = block(5, 4, hex("0202 00")) + block(5, 4, hex("0503 06"));
+        QTest::newRow("one answer per block, ours second") << f.bytes() << V::Accepted << 6;
+        f.blocks = block(5, 4, hex("0503 00")) + block(5, 4, hex("0503 00"));
+        QTest::newRow("our block answered twice") << f.bytes() << V::Malformed << 0;
         f.blocks = block(5, 4, hex("0503 00"));
         f.src = hex("001b1e305108");
         QTest::newRow("from another device") << f.bytes() << V::Unrelated << 0;
@@ -252,9 +295,128 @@ private slots:
         QFETCH(QByteArray, frame);
         QFETCH(Dcp::Verdict, verdict);
         QFETCH(int, blockError);
-        const Dcp::SetReply reply = Dcp::parseSetResponse(frame, Ours, Gateway, Xid);
+        const Dcp::SetReply reply = Dcp::parseSetResponse(frame, Ours, Gateway, Xid, Dcp::SignalOption);
         QCOMPARE(reply.verdict, verdict);
         QCOMPARE(int(reply.blockError), blockError);
+    }
+
+    // The answer to each kind of Set names its own block, with every block error a device may send.
+    void setResponseForEachRequest_data()
+    {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("suboption");
+        QTest::addColumn<int>("blockError");
+        for (const auto &[name, o] : {std::pair {"name", Dcp::NameOfStationOption}, std::pair {"ip", Dcp::IpParameterOption},
+                                      std::pair {"reset", Dcp::ResetToFactoryOption}})
+            for (int e = 0; e <= 6; ++e)
+                QTest::addRow("%s, error %d", name, e) << int(o.option) << int(o.suboption) << e;
+    }
+
+    void setResponseForEachRequest()
+    {
+        QFETCH(int, option);
+        QFETCH(int, suboption);
+        QFETCH(int, blockError);
+        Frame f;
+        f.frameId = 0xFEFD;
+        f.service = 0x04;
+        QByteArray answer;
+        answer += char(option);
+        answer += char(suboption);
+        answer += char(blockError);
+        f.blocks = block(5, 4, answer);
+        const Dcp::SetOption asked {quint8(option), quint8(suboption)};
+        const Dcp::SetReply reply = Dcp::parseSetResponse(f.bytes(), Ours, Gateway, Xid, asked);
+        QCOMPARE(reply.verdict, Dcp::Verdict::Accepted);
+        QCOMPARE(int(reply.blockError), blockError);
+        // The same answer does not answer a request for another block.
+        QCOMPARE(Dcp::parseSetResponse(f.bytes(), Ours, Gateway, Xid, Dcp::SignalOption).verdict, Dcp::Verdict::Malformed);
+    }
+
+    void addressState_data()
+    {
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<QByteArray>("address");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("conflict");
+        QTest::addColumn<bool>("usable");
+        using S = Dcp::AddressState;
+        QTest::newRow("not set") << hex("0000") << hex("00000000") << int(S::NotSet) << false << false;
+        QTest::newRow("set") << hex("0001") << hex("c0a802cd") << int(S::Set) << false << true;
+        QTest::newRow("set by DHCP") << hex("0002") << hex("c0a802cd") << int(S::SetByDhcp) << false << true;
+        QTest::newRow("set, in conflict") << hex("0081") << hex("c0a802cd") << int(S::Set) << true << false;
+        QTest::newRow("by DHCP, in conflict") << hex("0082") << hex("c0a802cd") << int(S::SetByDhcp) << true << false;
+        QTest::newRow("not set but an address") << hex("0000") << hex("c0a802cd") << int(S::NotSet) << false << false;
+        QTest::newRow("set to 0.0.0.0") << hex("0001") << hex("00000000") << int(S::Set) << false << false;
+        QTest::newRow("a reserved value") << hex("0003") << hex("c0a802cd") << int(S::Unknown) << false << true;
+    }
+
+    void addressState()
+    {
+        QFETCH(QByteArray, info);
+        QFETCH(QByteArray, address);
+        QFETCH(int, state);
+        QFETCH(bool, conflict);
+        QFETCH(bool, usable);
+        Frame f = gatewayReply();
+        f.blocks = block(1, 2, info + address + hex("ffffff00 00000000")) + nameBlock("gw");
+        const Dcp::IdentifyReply reply = Dcp::parseIdentifyResponse(f.bytes(), Ours, Xid);
+        QCOMPARE(reply.verdict, Dcp::Verdict::Accepted);
+        QCOMPARE(int(Dcp::addressState(reply.device)), state);
+        QCOMPARE(Dcp::addressConflict(reply.device), conflict);
+        QCOMPARE(Dcp::addressUsable(reply.device), usable);
+    }
+
+    // Shown as the device sent it: UTF-8 when the bytes are valid UTF-8, else Latin-1; longer than the
+    // protocol allows is cut, never inside a character, and the device kept.
+    void typeOfStationText_data()
+    {
+        QTest::addColumn<QByteArray>("type");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTF-8") << QByteArray("Ger\xc3\xa4t\xe2\x84\xa2") << QStringLiteral("Ger\u00e4t\u2122");
+        QTest::newRow("Latin-1") << QByteArray("ET 200\xae") << QStringLiteral("ET 200\u00ae");
+        QTest::newRow("UTF-8 with a control character")
+            << QByteArray("Ger\xc3\xa4t\x01\xc2\x85") << QStringLiteral("Ger\u00e4t\ufffd\ufffd");
+        QTest::newRow("300 bytes") << QByteArray(300, 'a') << QString(240, QLatin1Char('a'));
+        QTest::newRow("cut inside a UTF-8 character")
+            << QByteArray(239, 'a') + "\xc3\xa4" << QString(239, QLatin1Char('a'));
+        QTest::newRow("Latin-1, 241 bytes") << QByteArray(240, 'a') + "\xae" << QString(240, QLatin1Char('a'));
+        QTest::newRow("Latin-1 cut after 240") << QByteArray(239, 'a') + "\xae\xae" << QString(239, QLatin1Char('a')) + QChar(0xAE);
+    }
+
+    void typeOfStationText()
+    {
+        QFETCH(QByteArray, type);
+        QFETCH(QString, shown);
+        Frame f = gatewayReply();
+        f.blocks = nameBlock("io") + block(2, 1, hex("0000") + type);
+        const Dcp::IdentifyReply reply = Dcp::parseIdentifyResponse(f.bytes(), Ours, Xid);
+        QCOMPARE(reply.verdict, Dcp::Verdict::Accepted);
+        QCOMPARE(reply.device.nameOfStation, QStringLiteral("io"));
+        QCOMPARE(reply.device.typeOfStation, shown);
+    }
+
+    // Each block error a device may answer with has its own text; any other code is named by its number.
+    void blockErrorTexts()
+    {
+        StringTable english;
+        english.Build_English_Table();
+        QStringList texts;
+        for (quint8 e = Dcp::ErrorOptionNotSupported; e <= Dcp::ErrorInOperation; ++e)
+            texts << DcpTexts::blockError(e, english);
+        QCOMPARE(texts.first(), QStringLiteral("The device does not support this request (option not supported)."));
+        QVERIFY(texts.last().contains(QStringLiteral("in operation")));
+        QCOMPARE(QSet<QString>(texts.cbegin(), texts.cend()).size(), 6);
+        for (const QString &t : texts)
+            QVERIFY(!t.trimmed().isEmpty() && !t.contains(QLatin1Char('%')));
+        QCOMPARE(DcpTexts::blockError(7, english), QStringLiteral("The device refused the request with the error code 7."));
+        Dcp::Device d;
+        QCOMPARE(DcpTexts::addressState(d, english), QString());
+        d.hasIp = true;
+        d.ipInfo = 0x81;
+        QCOMPARE(DcpTexts::addressState(d, english), QStringLiteral("set, address conflict"));
+        d.ipInfo = 0x05;
+        QCOMPARE(DcpTexts::addressState(d, english), QStringLiteral("unknown (0x05)"));
     }
 
     void addressTexts()

@@ -58,10 +58,14 @@ private slots:
         QCOMPARE(names, (QStringList {"", "dali-gw-1", "dali-gw-2", "dali-gw-3", "plc-1"}));
         const QJsonObject gw1 {{"nameOfStation", "dali-gw-1"}, {"typeOfStation", "GX30517"},
                                {"mac", DcpTestDevices::Gateway1Mac}, {"ip", "192.168.2.205"},
-                               {"mask", "255.255.255.0"}, {"gateway", "192.168.2.1"}, {"vendorId", "0x01A7"},
+                               {"mask", "255.255.255.0"}, {"gateway", "192.168.2.1"}, {"addressState", "set"},
+                               {"addressConflict", false}, {"ipBlockInfo", 1}, {"vendorId", "0x01A7"},
                                {"deviceId", "0x0171"}, {"role", 1}, {"gx30517", true}};
         QCOMPARE(devices[1].toObject(), gw1);
         QCOMPARE(devices[0].toObject().value("ip").toString(), QStringLiteral("0.0.0.0"));
+        QCOMPARE(devices[0].toObject().value("addressState").toString(), QStringLiteral("not-set"));
+        QCOMPARE(doc.value("limitReached").toBool(true), false);
+        QCOMPARE(doc.value("deviceLimit").toInt(), 4096);
         QCOMPARE(devices[0].toObject().value("gx30517").toBool(), true);
         QCOMPARE(devices[4].toObject().value("vendorId").toString(), QStringLiteral("0x002A"));
         QCOMPARE(devices[4].toObject().value("gx30517").toBool(), false);
@@ -73,13 +77,14 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = r.out.split('\n');
         QCOMPARE(lines.value(0), QByteArray("Interface dcp-d: 5 devices"));
-        QCOMPARE(lines.value(1).simplified(), QByteArray("NAME OF STATION IP ADDRESS MASK MAC ADDRESS VENDOR DEVICE GX30517"));
+        QCOMPARE(lines.value(1).simplified(),
+                 QByteArray("NAME OF STATION IP ADDRESS MASK ADDRESS STATE MAC ADDRESS VENDOR DEVICE GX30517"));
         QCOMPARE(lines.value(2).simplified(),
-                 QByteArray("- 0.0.0.0 0.0.0.0 00:1b:1e:30:51:00 0x01A7 0x0171 yes"));
+                 QByteArray("- 0.0.0.0 0.0.0.0 not set 00:1b:1e:30:51:00 0x01A7 0x0171 yes"));
         QCOMPARE(lines.value(3).simplified(),
-                 QByteArray("dali-gw-1 192.168.2.205 255.255.255.0 00:1b:1e:30:51:01 0x01A7 0x0171 yes"));
+                 QByteArray("dali-gw-1 192.168.2.205 255.255.255.0 set 00:1b:1e:30:51:01 0x01A7 0x0171 yes"));
         QCOMPARE(lines.value(6).simplified(),
-                 QByteArray("plc-1 192.168.2.1 255.255.255.0 00:0e:8c:00:00:10 0x002A 0x0A01 no"));
+                 QByteArray("plc-1 192.168.2.1 255.255.255.0 set 00:0e:8c:00:00:10 0x002A 0x0A01 no"));
     }
 
     void wrongArguments_data()
@@ -89,6 +94,9 @@ private slots:
         QTest::newRow("timeout not a number") << QStringList {"--timeout", "1s"};
         QTest::newRow("interface without name") << QStringList {"--interface"};
         QTest::newRow("unknown option") << QStringList {"--all"};
+        QTest::newRow("name without name") << QStringList {"--name"};
+        QTest::newRow("empty name") << QStringList {"--name", ""};
+        QTest::newRow("name over 240 characters") << QStringList {"--name", QString(241, QLatin1Char('a'))};
     }
 
     void wrongArguments()
@@ -98,6 +106,41 @@ private slots:
         QCOMPARE(r.exitCode, 2);
         QVERIFY(r.out.isEmpty());
         QVERIFY(r.err.startsWith("tessora-cli: "));
+    }
+
+    void byNameOfStation()
+    {
+        Run r = cli({"--name", "dali-gw-2", "--timeout", "100", "--json"});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonArray devices = QJsonDocument::fromJson(r.out).object().value("devices").toArray();
+        QCOMPARE(devices.size(), 1);
+        QCOMPARE(devices[0].toObject().value("mac").toString(), QLatin1String(DcpTestDevices::Gateway2Mac));
+        r = cli({"--name", "nobody", "--timeout", "100"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray("Interface dcp-d: 0 devices\n"));
+    }
+
+    // A flood of answers from ever new addresses: the list stops at its limit and says so, in the
+    // JSON and beside the table.
+    void aFloodOfDevicesIsCutAtTheLimit()
+    {
+        const QJsonArray flood {QJsonObject {{"mac", "02:00:00:01:00:00"}, {"name", "flood"}, {"ip", "10.0.0.1"},
+                                             {"mask", "255.0.0.0"}, {"gateway", "0.0.0.0"}, {"count", 4200}}};
+        QString why;
+        QVERIFY2(m_net->startResponder(flood, why), qPrintable(why));
+        Run r = cli({"--timeout", "2000", "--json"});
+        QCOMPARE(r.exitCode, 0);
+        const QJsonObject doc = QJsonDocument::fromJson(r.out).object();
+        QCOMPARE(doc.value("devices").toArray().size(), 4096);
+        QCOMPARE(doc.value("deviceLimit").toInt(), 4096);
+        QCOMPARE(doc.value("limitReached").toBool(), true);
+        QVERIFY(r.err.isEmpty());
+        r = cli({"--timeout", "2000"});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(r.out.startsWith("Interface dcp-d: 4096 devices\n"));
+        QCOMPARE(QString::fromUtf8(r.err),
+                 QStringLiteral("tessora-cli: ") + StringTable::englishText(890).arg(4096) + QLatin1Char('\n'));
+        QVERIFY2(m_net->startResponder(DcpTestDevices::standard(), why), qPrintable(why));
     }
 
     // An ordinary user, without CAP_NET_RAW: one sentence that says what to do, and a failure status.

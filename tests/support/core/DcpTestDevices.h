@@ -4,6 +4,7 @@
 // are broken in every way the discovery must survive.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTest>
 
 namespace DcpTestDevices {
 
@@ -39,6 +40,63 @@ inline QJsonArray standard()
         devices.append(bad);
     }
     return devices;
+}
+
+inline constexpr const char *ConflictMac = "00:1b:1e:30:51:04"; // holds an address another device answers for
+inline constexpr const char *SilentSetMac = "00:1b:1e:30:51:05";  // takes Set requests without answering
+inline constexpr const char *UnsupportedMac = "00:1b:1e:30:51:06"; // answers Set requests: not supported
+// Each refuses every Set but the Signal with the block error of its last digit, 1 to 6.
+inline QString refusingMac(int blockError)
+{
+    return QStringLiteral("00:1b:1e:30:52:%1").arg(blockError, 2, 10, QLatin1Char('0'));
+}
+
+// The devices of a commissioning: a gateway fresh from the factory, a configured one, one whose address
+// is in conflict, one set by DHCP, a controller of another vendor, and gateways that do not take a Set.
+inline QJsonArray commissioning()
+{
+    const auto gateway = [](const QString &mac, const char *name, const char *ip) {
+        return QJsonObject {{"mac", mac}, {"name", name}, {"type", "GX30517"}, {"ip", ip}, {"mask", "255.255.255.0"},
+                            {"gateway", "0.0.0.0"}, {"vendor", 0x01A7}, {"device", 0x0171}, {"role", 1}};
+    };
+    QJsonObject conflict = gateway(ConflictMac, "dali-gw-4", "192.168.2.205");
+    conflict["ipInfo"] = 0x81;
+    QJsonObject dhcp = gateway("00:1b:1e:30:51:07", "dali-gw-7", "192.168.2.70");
+    dhcp["ipInfo"] = 2;
+    QJsonObject silent = gateway(SilentSetMac, "dali-gw-5", "192.168.2.75");
+    silent["fault"] = "silent-set";
+    QJsonObject unsupported = gateway(UnsupportedMac, "dali-gw-6", "192.168.2.76");
+    unsupported["fault"] = "unsupported-set";
+    QJsonArray devices {
+        gateway(QLatin1String(FreshMac), "", "0.0.0.0"),
+        gateway(QLatin1String(Gateway1Mac), "dali-gw-1", "192.168.2.205"),
+        conflict,
+        dhcp,
+        silent,
+        unsupported,
+        QJsonObject {{"mac", ControllerMac}, {"name", "plc-1"}, {"type", "S7-1500"}, {"ip", "192.168.2.1"},
+                     {"mask", "255.255.255.0"}, {"gateway", "192.168.2.1"}, {"vendor", 0x002A},
+                     {"device", 0x0A01}, {"role", 2}},
+    };
+    for (int e = 1; e <= 6; ++e) {
+        QJsonObject refusing = gateway(refusingMac(e), "", "192.168.2.99");
+        refusing["name"] = QStringLiteral("refuse-%1").arg(e);
+        refusing["refuse"] = e;
+        devices.append(refusing);
+    }
+    return devices;
+}
+
+// The rows of a table over the devices of commissioning() that do not carry out a Set: "mac", and
+// "text", the string-table entry of what the user is told (each block error, then silence).
+inline void refusalRows()
+{
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<int>("text");
+    for (int e = 1; e <= 6; ++e)
+        QTest::addRow("block error %d", e) << refusingMac(e) << 873 + e;
+    QTest::newRow("Set not supported") << QString::fromLatin1(UnsupportedMac) << 874; // option not supported
+    QTest::newRow("no answer") << QString::fromLatin1(SilentSetMac) << 881;
 }
 
 // Replies that claim to answer the search but break the frame rules (the one with another transaction

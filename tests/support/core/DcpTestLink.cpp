@@ -164,7 +164,7 @@ bool DcpTestLink::startResponder(const QJsonArray &devices, QString &why)
     return false;
 }
 
-QStringList DcpTestLink::signalsSeen()
+QStringList DcpTestLink::linesSeen(const QByteArray &prefix)
 {
     if (m_responder) {
         m_responder->waitForReadyRead(50);
@@ -172,9 +172,19 @@ QStringList DcpTestLink::signalsSeen()
     }
     QStringList out;
     for (const QByteArray &line : m_output.split('\n'))
-        if (line.startsWith("SIGNAL "))
-            out << QString::fromLatin1(line.mid(7));
+        if (line.startsWith(prefix))
+            out << QString::fromLatin1(line.mid(prefix.size()));
     return out;
+}
+
+QStringList DcpTestLink::signalsSeen()
+{
+    return linesSeen("SIGNAL ");
+}
+
+QStringList DcpTestLink::setsSeen()
+{
+    return linesSeen("SET ");
 }
 
 void DcpTestLink::stopResponder()
@@ -232,6 +242,8 @@ bool DcpTestLink::startResponder(const QJsonArray &, QString &why)
     return false;
 }
 QStringList DcpTestLink::signalsSeen() { return {}; }
+QStringList DcpTestLink::setsSeen() { return {}; }
+QStringList DcpTestLink::linesSeen(const QByteArray &) { return {}; }
 void DcpTestLink::stopResponder() {}
 QStringList DcpTestLink::inDiscoveryNamespace(const QStringList &command) const { return command; }
 bool DcpTestLink::setNetRawEffective(bool) { return false; }

@@ -37,6 +37,8 @@ public:
     bool startResponder(const QJsonArray &devices, QString &why);
     // The Signal requests the responder saw so far, as MAC addresses.
     QStringList signalsSeen();
+    // The other Set requests it saw so far, one "<mac> name|ip|reset ..." line each (see the responder).
+    QStringList setsSeen();
     void stopResponder();
 
     // Arguments that run a program inside the discovery namespace: "ip netns exec NAME ...".
@@ -49,6 +51,7 @@ public:
 private:
     bool ip(const QStringList &args, QString &why) const;
     bool makeLink(QString &why) const;
+    QStringList linesSeen(const QByteArray &prefix);
     void removeLeftovers() const;
 
     QString m_responderNs;

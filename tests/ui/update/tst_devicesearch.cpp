@@ -141,14 +141,15 @@ private slots:
         QStringList heads;
         for (int c = 0; c < DeviceTable::ColumnCount; ++c)
             heads << table()->horizontalHeaderItem(c)->text();
-        QCOMPARE(heads, (QStringList {"Name of Station", "IP Address", "Subnet Mask", "MAC Address", "Vendor ID",
-                                      "Device ID", "GX30517"}));
-        QCOMPARE(row(0), (QStringList {"", "0.0.0.0", "0.0.0.0", "00:1b:1e:30:51:00", "0x01A7", "0x0171", "ours"}));
-        QCOMPARE(row(1), (QStringList {"dali-gw-1", "192.168.2.205", "255.255.255.0", "00:1b:1e:30:51:01", "0x01A7",
-                                       "0x0171", "ours"}));
-        QCOMPARE(row(2), (QStringList {"dali-gw-2", "10.0.0.7", "255.0.0.0", "00:1b:1e:30:51:02", "0x01A7", "0x0171",
+        QCOMPARE(heads, (QStringList {"Name of Station", "IP Address", "Subnet Mask", "Address State", "MAC Address",
+                                      "Vendor ID", "Device ID", "GX30517"}));
+        QCOMPARE(row(0), (QStringList {"", "0.0.0.0", "0.0.0.0", "not set", "00:1b:1e:30:51:00", "0x01A7", "0x0171",
                                        "ours"}));
-        QCOMPARE(row(4), (QStringList {"plc-1", "192.168.2.1", "255.255.255.0", "00:0e:8c:00:00:10", "0x002A",
+        QCOMPARE(row(1), (QStringList {"dali-gw-1", "192.168.2.205", "255.255.255.0", "set", "00:1b:1e:30:51:01",
+                                       "0x01A7", "0x0171", "ours"}));
+        QCOMPARE(row(2), (QStringList {"dali-gw-2", "10.0.0.7", "255.0.0.0", "set", "00:1b:1e:30:51:02", "0x01A7",
+                                       "0x0171", "ours"}));
+        QCOMPARE(row(4), (QStringList {"plc-1", "192.168.2.1", "255.255.255.0", "set", "00:0e:8c:00:00:10", "0x002A",
                                        "0x0A01", "other"}));
         QVERIFY(table()->item(1, 0)->font().bold());
         QVERIFY(!table()->item(4, 0)->font().bold());
@@ -374,6 +375,8 @@ private slots:
         for (int n : {809, 810, 811, 812, 813})
             m_globals.strings.set(n, QStringLiteral("T%1").arg(n));
         m_globals.strings.set(829, QStringLiteral("A|B|C|D|E|F|G"));
+        m_globals.strings.set(884, QStringLiteral("S"));
+        m_globals.strings.set(860, QStringLiteral("N"));
         m_boot->Set_Lang();
         QCOMPARE(in<QPushButton>(m_boot.get(), "Btn_Search")->text(), QStringLiteral("T811"));
         QCOMPARE(search()->windowTitle(), QStringLiteral("T809"));
@@ -381,7 +384,9 @@ private slots:
         QCOMPARE(button("Btn_Find")->text(), QStringLiteral("T811"));
         QCOMPARE(button("Btn_Blink")->text(), QStringLiteral("T812"));
         QCOMPARE(button("Btn_Use")->text(), QStringLiteral("T813"));
-        QCOMPARE(table()->horizontalHeaderItem(6)->text(), QStringLiteral("G"));
+        QCOMPARE(table()->horizontalHeaderItem(3)->text(), QStringLiteral("S"));
+        QCOMPARE(table()->horizontalHeaderItem(7)->text(), QStringLiteral("G"));
+        QCOMPARE(button("Btn_Assign_Name")->text(), QStringLiteral("N"));
     }
 };
 
