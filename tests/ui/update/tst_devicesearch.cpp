@@ -1,5 +1,6 @@
 #include "core/shell/Globals.h"
 #include "ui/update/TFBoot.h"
+#include "core/discovery/DcpTexts.h"
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFDeviceSearch.h"
 
@@ -322,7 +323,8 @@ private slots:
 
         QHeaderView *header = table()->horizontalHeader();
         const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
-        const QStringList full = m_globals.str(829).split('|');
+        QStringList full = m_globals.str(829).split('|');
+        full.insert(DeviceTable::AddressStateColumn, m_globals.str(DcpTexts::AddressStateHeading));
         auto checkHeadings = [&](QStringList &cut) {
             for (int c = 0; c < DeviceTable::ColumnCount; ++c) {
                 const QTableWidgetItem *item = table()->horizontalHeaderItem(c);
@@ -342,8 +344,12 @@ private slots:
         checkHeadings(cut);
         if (headings.isEmpty()) {
             QCOMPARE(cut, QStringList());
+            // Buttons that open a dialog end in "…" of their own.
+            const QStringList ownEllipsis {m_globals.str(DcpTexts::AssignName), m_globals.str(DcpTexts::AssignAddress),
+                                           m_globals.str(DcpTexts::FactoryReset)};
             for (const QAbstractButton *b : search()->findChildren<QAbstractButton *>())
-                QVERIFY2(!b->text().contains(QChar(0x2026)), qPrintable(b->objectName() + ": " + b->text()));
+                QVERIFY2(!b->text().contains(QChar(0x2026)) || ownEllipsis.contains(b->text()),
+                         qPrintable(b->objectName() + ": " + b->text()));
             for (const QLabel *l : search()->findChildren<QLabel *>())
                 QVERIFY2(!l->text().contains(QChar(0x2026)), qPrintable(l->objectName() + ": " + l->text()));
         } else {
