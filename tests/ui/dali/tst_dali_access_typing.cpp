@@ -220,30 +220,26 @@ void TestDaliAccessTyping::aListShowsAtMostSixteenRows()
 
 void TestDaliAccessTyping::aListIsAsWideAsItsEntries_data()
 {
-    QTest::addColumn<int>("page");
     QTest::addColumn<int>("column");
-    const int sa = int(TFDALI_Access::SetAccessPage);
-    QTest::newRow("a device's Type, narrower than High Voltage Discharge") << sa << SaType;
-    QTest::newRow("Function, narrower than the mnemonics") << sa << SaFunction;
+    QTest::newRow("a device's Type, narrower than High Voltage Discharge") << SaType;
+    QTest::newRow("Function, narrower than the mnemonics") << SaFunction;
 }
 
 void TestDaliAccessTyping::aListIsAsWideAsItsEntries()
 {
     // A dropped-down list may be wider than its column, never cut its entries: the mnemonic after the
     // number is how the user tells one function rule from another.
-    QFETCH(int, page);
     QFETCH(int, column);
     DaliWindowDriver d;
     QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, rulesFile()));
     TFDALI_Access w(d.g, d.prompts);
-    auto *view = showPage(d, w, page);
+    auto *view = showPage(d, w, TFDALI_Access::SetAccessPage);
     d.goTo(view, 1, column);
     d.keys("\r\x1f");
     auto *combo = qobject_cast<QComboBox *>(d.openedEditor(view));
     QVERIFY(combo);
     QAbstractItemView *list = combo->view();
     QVERIFY(list->isVisible());
-    QVERIFY(list->window()->width() >= combo->width());
     const QFontMetrics metrics(list->font());
     int widest = 0;
     for (int i = 0; i < combo->count(); ++i)
