@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 
 ListCellEditor::ListCellEditor(Kind kind, const QStringList &entries, QWidget *parent)
     : QComboBox(parent)
@@ -76,6 +77,13 @@ void ListCellEditor::showPopup()
     if (m_kind == Kind::Fixed && changed())
         if (const std::optional<QString> entry = cellText(); entry && !entry->isEmpty())
             setCurrentIndex(findText(*entry, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    // An editable combo box drops a list only as wide as itself, and a narrow column then cuts its
+    // entries ("High Vol...ischarge", "2 -...ain"): the list takes the width its widest entry needs.
+    QAbstractItemView *list = view();
+    int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+    if (count() > maxVisibleItems())
+        width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(width);
     QComboBox::showPopup();
 }
 

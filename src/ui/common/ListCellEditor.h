@@ -28,7 +28,7 @@ public:
     // with it), for an editable list the text as typed.
     std::optional<QString> cellText() const;
 
-    // Opens on the entry the typed text stands for.
+    // Opens on the entry the typed text stands for, as wide as the widest entry needs.
     void showPopup() override;
 
 signals:

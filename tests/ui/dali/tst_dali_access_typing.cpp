@@ -46,6 +46,8 @@ private slots:
     void enterMovesOnWhenTheOptionSaysSo();
     void aClickElsewhereCommits();
     void aListShowsAtMostSixteenRows();
+    void aListIsAsWideAsItsEntries_data();
+    void aListIsAsWideAsItsEntries();
     void typingIntoADroppedList();
     void keysTakeAnEntryOfTheDroppedList();
 };
@@ -214,6 +216,40 @@ void TestDaliAccessTyping::aListShowsAtMostSixteenRows()
     QCOMPARE(list->indexAt(QPoint(1, inside.bottom())).row(), 15);
     d.keys("\x1b");
     QVERIFY(!list->isVisible());
+}
+
+void TestDaliAccessTyping::aListIsAsWideAsItsEntries_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("a device's Type, narrower than High Voltage Discharge") << SaType;
+    QTest::newRow("Function, narrower than the mnemonics") << SaFunction;
+}
+
+void TestDaliAccessTyping::aListIsAsWideAsItsEntries()
+{
+    // A dropped-down list may be wider than its column, never cut its entries: the mnemonic after the
+    // number is how the user tells one function rule from another.
+    QFETCH(int, column);
+    DaliWindowDriver d;
+    QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, rulesFile()));
+    TFDALI_Access w(d.g, d.prompts);
+    auto *view = showPage(d, w, TFDALI_Access::SetAccessPage);
+    d.goTo(view, 1, column);
+    d.keys("\r\x1f");
+    auto *combo = qobject_cast<QComboBox *>(d.openedEditor(view));
+    QVERIFY(combo);
+    QAbstractItemView *list = combo->view();
+    QVERIFY(list->isVisible());
+    const QFontMetrics metrics(list->font());
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    QVERIFY2(widest > view->columnWidth(column) - 20, "the column must be narrower than its entries to show the fault");
+    for (int i = 0; i < combo->count(); ++i) {
+        const QModelIndex item = list->model()->index(i, 0);
+        QVERIFY2(list->viewport()->width() >= list->sizeHintForIndex(item).width(), qPrintable(combo->itemText(i)));
+    }
+    d.keys("\x1b");
 }
 
 void TestDaliAccessTyping::typingIntoADroppedList()
