@@ -1,6 +1,7 @@
 #include "ui/common/ListCellEditor.h"
 
 #include "core/common/ListEntry.h"
+#include "core/common/TextRules.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -60,8 +61,16 @@ bool ListCellEditor::changed() const
 
 std::optional<QString> ListCellEditor::cellText() const
 {
-    if (m_kind == Kind::Editable)
-        return currentText();
+    if (m_kind == Kind::Editable) {
+        // An entry typed whole in other letters is that entry ("short press" is the event Short Press,
+        // which the rule check knows); any other text, a value among them, stays as typed.
+        const QString typed = currentText();
+        const QString trimmed = TextRules::trim(typed);
+        for (const QString &entry : m_entries)
+            if (entry.compare(trimmed, Qt::CaseInsensitive) == 0)
+                return entry;
+        return typed;
+    }
     return ListEntry::forTyped(m_entries, currentText());
 }
 

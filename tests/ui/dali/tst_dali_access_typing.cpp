@@ -85,8 +85,8 @@ void TestDaliAccessTyping::typedKeysFillTheCells_data()
     QTest::newRow("Num Bytes") << sa << 1 << SaNumBytes << "2\r" << Cells{{SaNumBytes, "2"}};
     QTest::newRow("an event or value is kept as typed") << fn << 1 << FnValue << "Mo\t"
                                                         << Cells{{FnValue, "Mo"}, {FnCondition, "No Condition"}};
-    QTest::newRow("an event typed is not picked") << fn << 1 << FnValue << "short press\r"
-                                                  << Cells{{FnValue, "short press"}, {FnCondition, "No Condition"}};
+    QTest::newRow("an event typed whole is that event, not a pick") << fn << 1 << FnValue << "short press\r"
+                                                  << Cells{{FnValue, "Short Press"}, {FnCondition, "No Condition"}};
     QTest::newRow("an emptied list cell") << sa << 1 << SaType << "\r\b\t" << Cells{{SaType, ""}};
 }
 
