@@ -8,28 +8,25 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
-
-// The launcher against real child processes: small shell scripts in a temporary folder.
+// The launcher against real child processes: the suites' stand-in program of this build.
 class TestUpdateLauncher : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
 
-    QString script(const QString &name, const QByteArray &body, bool executable = true)
+    // The stand-in program records into the test's folder and runs for sleepMs before it ends.
+    QString child(qint64 sleepMs = 0)
     {
-        const QString path = m_dir.filePath(name);
-        TestSupport::writeFile(path, "#!/bin/sh\n" + body);
-        if (executable)
-            QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup);
-        return path;
+        qputenv("TESSORA_CHILD_OUT", QDir::toNativeSeparators(m_dir.path()).toLocal8Bit());
+        qputenv("TESSORA_CHILD_SLEEP_MS", QByteArray::number(sleepMs));
+        QFile::remove(m_dir.filePath("pid"));
+        return QDir::toNativeSeparators(QFileInfo(qEnvironmentVariable("TESSORA_CHILD_PROGRAM")).absoluteFilePath());
     }
 
-    static bool processAlive(qint64 pid) { return pid > 1 && ::kill(pid_t(pid), 0) == 0; }
-
-    // The pid a script wrote, once it is there; 0 when it never came.
-    static qint64 scriptPid(const QString &pidFile)
+    // The pid the program wrote, once it is there; 0 when it never came.
+    qint64 childPid()
     {
+        const QString pidFile = m_dir.filePath("pid");
         qint64 pid = 0;
         const bool written =
             QTest::qWaitFor([&] { return (pid = TestSupport::readAll(pidFile).trimmed().toLongLong()) > 1; }, 5000);
@@ -39,45 +36,49 @@ class TestUpdateLauncher : public QObject {
 private slots:
     void initTestCase()
     {
-#ifdef Q_OS_WIN
-        QSKIP("the child programs here are shell scripts");
-#endif
         QVERIFY(m_dir.isValid());
+        QVERIFY(QFileInfo(qEnvironmentVariable("TESSORA_CHILD_PROGRAM")).isFile());
     }
 
     void programThatEndsAtOnceReturnsAtOnce()
     {
-        const QString program = script("quick.sh", "echo \"$@\" > \"$(dirname \"$0\")/args.txt\"\nexit 3\n");
+        const QString program = child();
         ProgramLauncher launcher;
         QElapsedTimer t;
         t.start();
         QCOMPARE(launcher.Start_Program(program, "--job \"a b\"", false), ProgramLauncher::Outcome::Ended);
         QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(TestSupport::readAll(m_dir.filePath("args.txt")), QByteArray("--job a b\n"));
+        QVERIFY(launcher.startError().isEmpty());
     }
 
+    // Neither a missing program nor a file that is no program starts anything (on Windows: a file that
+    // no program is associated with).
     void programThatCannotStartMeansNoWait_data()
     {
         QTest::addColumn<bool>("exists");
         QTest::newRow("missing") << false;
-        QTest::newRow("not executable") << true;
+        QTest::newRow("not a program") << true;
     }
     void programThatCannotStartMeansNoWait()
     {
         QFETCH(bool, exists);
-        const QString program = exists ? script("plain.sh", "sleep 30\n", false) : m_dir.filePath("Ethernet_Update");
+        const QString program = m_dir.filePath(exists ? "plain.tessora-none" : "Ethernet_Update");
+        if (exists)
+            QVERIFY(TestSupport::writeFile(program, "sleep 30\n"));
         ProgramLauncher launcher;
         qint64 clockReads = 0;
         launcher.setClock([&] { return ++clockReads; });
-        QCOMPARE(launcher.Start_Program(program, QString(), false), ProgramLauncher::Outcome::NotStarted);
+        QCOMPARE(launcher.Start_Program(QDir::toNativeSeparators(program), QString(), false),
+                 ProgramLauncher::Outcome::NotStarted);
         QCOMPARE(clockReads, 0);
+        QVERIFY(!launcher.startError().isEmpty());
     }
 
     // A program still running at the limit is left running; the wait handles no events meanwhile.
     void limitReachedLeavesProgramRunning()
     {
-        const QString pidFile = m_dir.filePath("pid");
-        const QString program = script("slow.sh", "echo $$ > \"" + pidFile.toUtf8() + "\"\nexec sleep 30\n");
+        const QString program = child(30000);
         bool timerFired = false;
         QTimer::singleShot(0, this, [&] { timerFired = true; });
 
@@ -90,17 +91,16 @@ private slots:
         QVERIFY2(waited >= 300 && waited < 10000, qPrintable(QString::number(waited)));
         QVERIFY(!timerFired);
 
-        const qint64 pid = scriptPid(pidFile);
-        QVERIFY(processAlive(pid));
-        ::kill(pid_t(pid), SIGTERM);
+        const qint64 pid = childPid();
+        QVERIFY(TestSupport::processAlive(pid));
+        TestSupport::endProcess(pid);
         QTRY_VERIFY(timerFired);
     }
 
     // The default limit of 150 s, on a clock that runs fast.
     void defaultLimitOnInjectedClock()
     {
-        const QString pidFile = m_dir.filePath("pid2");
-        const QString program = script("slow2.sh", "echo $$ > \"" + pidFile.toUtf8() + "\"\nexec sleep 30\n");
+        const QString program = child(30000);
         ProgramLauncher launcher;
         QCOMPARE(launcher.waitLimit(), qint64(150000));
         qint64 now = 0;
@@ -114,9 +114,9 @@ private slots:
         // Start time, then one reading per poll until 150000 ms have passed.
         QCOMPARE(seen.size(), 1 + 15);
         QCOMPARE(seen.last() - seen.first(), qint64(150000));
-        const qint64 pid = scriptPid(pidFile);
-        QVERIFY(processAlive(pid));
-        ::kill(pid_t(pid), SIGTERM);
+        const qint64 pid = childPid();
+        QVERIFY(TestSupport::processAlive(pid));
+        TestSupport::endProcess(pid);
     }
 };
 

@@ -2,7 +2,10 @@
 
 #include <QProcess>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <csignal>
 #include <sys/stat.h>
 #endif
 
@@ -15,6 +18,34 @@ bool makeFifo(const QString &path)
 #else
     Q_UNUSED(path);
     return false;
+#endif
+}
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    return pid > 1 && ::kill(pid_t(pid), 0) == 0;
+#endif
+}
+
+void endProcess(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    if (const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid))) {
+        TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+#else
+    if (pid > 1)
+        ::kill(pid_t(pid), SIGTERM);
 #endif
 }
 

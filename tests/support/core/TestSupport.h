@@ -35,6 +35,10 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 // A FIFO at path, for readers and writers that must refuse what is not a regular file.
 bool makeFifo(const QString &path);
 
+// A process of this machine by its id: whether it still runs, and ending it.
+bool processAlive(qint64 pid);
+void endProcess(qint64 pid);
+
 // What a child program did: its exit code (-1 when it did not end normally within a minute) and output.
 struct ProgramRun {
     int exitCode = -1;
