@@ -1,3 +1,4 @@
+#include "BinaryStdio.h"
 #include "CliCommands.h"
 
 #include <QCoreApplication>
@@ -6,6 +7,7 @@
 
 int main(int argc, char *argv[])
 {
+    Cli::useBinaryStandardStreams();
     QCoreApplication app(argc, argv);
     // The same per-user data folder as the configurator's, where an installed one keeps its workspace.
     QCoreApplication::setApplicationName(QStringLiteral("Tessora"));
