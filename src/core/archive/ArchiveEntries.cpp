@@ -1,17 +1,15 @@
 #include "ArchiveEntries.h"
+#include "CentralDirectory.h"
 #include "ConfigArchive.h"
 
 #include "core/common/FileReader.h"
 #include "core/common/FileWriter.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
+#include <zip.h>
 
 namespace ConfigArchive {
 
@@ -41,16 +39,41 @@ Status refused(const QString &zipPath, const QString &why)
     return Status::failure(QStringLiteral("The archive \"%1\" is refused: %2").arg(shown(zipPath), why));
 }
 
+// A symbolic link keeps its Unix file type in the upper half of the external attributes.
+bool isSymbolicLink(zip_t *archive, zip_uint64_t index)
+{
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
+        return false;
+    return ((attributes >> 16) & 0170000) == 0120000;
+}
+
+QString openFailure(int code)
+{
+    switch (code) {
+    case ZIP_ER_INCONS:
+        return QStringLiteral("it is damaged or incomplete: its list of entries does not match the file");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("it is one part of an archive split over several files");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("there is not enough memory to read it");
+    default:
+        return QStringLiteral("it is not a zip file, or it is damaged or incomplete");
+    }
+}
+
+}
+
+void ArchiveEntries::ZipCloser::operator()(zip *archive) const
+{
+    zip_discard(archive);
 }
 
 ArchiveEntries::ArchiveEntries() = default;
 ArchiveEntries::ArchiveEntries(ArchiveEntries &&) noexcept = default;
 ArchiveEntries &ArchiveEntries::operator=(ArchiveEntries &&) noexcept = default;
-ArchiveEntries::~ArchiveEntries()
-{
-    if (m_zip)
-        m_zip->close();
-}
+ArchiveEntries::~ArchiveEntries() = default;
 
 std::optional<QString> ArchiveEntries::relativePath(const QString &entryName, bool *folder)
 {
@@ -93,46 +116,64 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
     if (!bytes)
         return bytes.status();
     a.m_bytes = std::make_unique<QByteArray>(std::move(bytes.value()));
-    a.m_buffer = std::make_unique<QBuffer>(a.m_bytes.get());
-    a.m_zip = std::make_unique<QuaZip>(a.m_buffer.get());
-    if (!a.m_zip->open(QuaZip::mdUnzip))
-        return refused(zipPath, QStringLiteral("it is not a zip file, or it is damaged or incomplete"));
-    if (a.m_zip->getEntriesCount() > MaxEntries)
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(a.m_bytes->constData(), zip_uint64_t(a.m_bytes->size()), 0, &error);
+    // The library takes an empty file for an empty zip file; no program writes one.
+    zip_t *archive = source && !a.m_bytes->isEmpty() ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        if (source)
+            zip_source_free(source);
+        const int code = zip_error_code_zip(&error);
+        zip_error_fini(&error);
+        return refused(zipPath, openFailure(code));
+    }
+    zip_error_fini(&error);
+    a.m_zip.reset(archive);
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count < 0)
+        return refused(zipPath, QStringLiteral("its list of entries is damaged"));
+    if (count > MaxEntries)
         return refused(zipPath, QStringLiteral("it holds more than %1 entries").arg(MaxEntries));
+    if (const std::optional<QString> problem = centralDirectoryProblem(*a.m_bytes, quint64(count)))
+        return refused(zipPath, QStringLiteral("it is damaged or incomplete: %1").arg(*problem));
 
     quint64 total = 0;
     bool manifestFound = false;
     QSet<QString> seen;
-    for (bool more = a.m_zip->goToFirstFile(); more; more = a.m_zip->goToNextFile()) {
-        QuaZipFileInfo64 zi;
-        if (!a.m_zip->getCurrentFileInfo(&zi))
+    for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(archive, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
             return refused(zipPath, QStringLiteral("its list of entries is damaged"));
         Entry e;
-        e.name = zi.name;
-        e.size = zi.uncompressedSize;
-        const std::optional<QString> relative = relativePath(zi.name, &e.folder);
+        e.name = QString::fromUtf8(st.name);
+        e.size = st.size;
+        e.index = i;
+        const std::optional<QString> relative = relativePath(e.name, &e.folder);
         if (!relative)
-            return refused(zipPath, QStringLiteral("the entry \"%1\" lies outside the configuration").arg(zi.name));
+            return refused(zipPath, QStringLiteral("the entry \"%1\" lies outside the configuration").arg(e.name));
         e.relative = *relative;
-        if (zi.isSymbolicLink())
-            return refused(zipPath, QStringLiteral("the entry \"%1\" is a symbolic link").arg(zi.name));
-        if (zi.flags & 1)
-            return refused(zipPath, QStringLiteral("the entry \"%1\" is encrypted").arg(zi.name));
+        if (isSymbolicLink(archive, i))
+            return refused(zipPath, QStringLiteral("the entry \"%1\" is a symbolic link").arg(e.name));
+        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+            return refused(zipPath, QStringLiteral("the entry \"%1\" is encrypted").arg(e.name));
+        // What the export writes, and what every build of the library unpacks.
+        if (!(st.valid & ZIP_STAT_COMP_METHOD) || (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE))
+            return refused(zipPath, QStringLiteral("the entry \"%1\" is compressed with an unsupported method").arg(e.name));
         if ((e.folder && e.size > 0) || e.size > quint64(MaxEntryBytes))
-            return refused(zipPath, QStringLiteral("the entry \"%1\" is larger than a configuration file can be").arg(zi.name));
+            return refused(zipPath, QStringLiteral("the entry \"%1\" is larger than a configuration file can be").arg(e.name));
         total += e.size;
         if (total > quint64(MaxTotalBytes))
             return refused(zipPath, QStringLiteral("it unpacks to more than %1 MB").arg(MaxTotalBytes / (1024 * 1024)));
         // Names equal but for letter case would land on one file where the file system ignores case.
-        const QString key = zi.name.toLower();
+        const QString key = e.name.toLower();
         if (seen.contains(key))
-            return refused(zipPath, QStringLiteral("the entry \"%1\" is there twice").arg(zi.name));
+            return refused(zipPath, QStringLiteral("the entry \"%1\" is there twice").arg(e.name));
         seen.insert(key);
         manifestFound |= !e.folder && e.relative.isEmpty();
         a.m_entries.append(e);
     }
-    if (a.m_zip->getZipError() != UNZ_OK)
-        return refused(zipPath, QStringLiteral("its list of entries is damaged"));
     if (!manifestFound)
         return refused(zipPath, QStringLiteral("it is not a configuration archive (no %1)").arg(QLatin1String(ManifestEntry)));
     return a;
@@ -143,21 +184,29 @@ Result<QByteArray> ArchiveEntries::read(const Entry &entry) const
     const auto damaged = [&] {
         return refused(m_path, QStringLiteral("the entry \"%1\" is damaged").arg(entry.name));
     };
-    if (!m_zip->setCurrentFile(entry.name, QuaZip::csSensitive))
-        return damaged();
-    QuaZipFile in(m_zip.get());
-    if (!in.open(QIODevice::ReadOnly))
+    zip_file_t *in = zip_fopen_index(m_zip.get(), entry.index, 0);
+    if (!in)
         return damaged();
     // Never more than the entry declared (and was checked for): a bomb that lies about its size ends here.
     const qint64 limit = qint64(qMin(entry.size, quint64(MaxEntryBytes)));
-    QByteArray bytes = in.read(limit + 1);
-    const bool tooLong = bytes.size() > limit;
-    in.close();
-    if (tooLong)
-        return refused(m_path, QStringLiteral("the entry \"%1\" unpacks to more than it declares").arg(entry.name));
-    // Closing checks the CRC: a truncated or altered entry fails here.
-    if (in.getZipError() != UNZ_OK || quint64(bytes.size()) != entry.size)
+    QByteArray bytes(limit + 1, Qt::Uninitialized);
+    qint64 done = 0;
+    bool failed = false;
+    // Reading on to the end checks the CRC: a truncated or altered entry fails here.
+    while (done <= limit) {
+        const zip_int64_t n = zip_fread(in, bytes.data() + done, zip_uint64_t(bytes.size() - done));
+        if (n < 0)
+            failed = true;
+        if (n <= 0)
+            break;
+        done += n;
+    }
+    const bool closeFailed = zip_fclose(in) != 0;
+    if (done > limit)
+        return refused(m_path, QStringLiteral("the entry \"%1\" is damaged: it unpacks to more than it declares").arg(entry.name));
+    if (failed || closeFailed || quint64(done) != entry.size)
         return damaged();
+    bytes.truncate(done);
     return bytes;
 }
 

@@ -7,8 +7,7 @@
 #include <memory>
 #include <optional>
 
-class QBuffer;
-class QuaZip;
+struct zip;
 
 namespace ConfigArchive {
 
@@ -21,6 +20,7 @@ public:
         QString relative; // below the configuration folder; empty for the manifest
         bool folder = false;
         quint64 size = 0; // as declared; reading never takes more
+        quint64 index = 0; // in the zip file's central directory
     };
 
     static Result<ArchiveEntries> open(const QString &zipPath);
@@ -42,10 +42,14 @@ private:
     ArchiveEntries();
     Result<QByteArray> read(const Entry &entry) const;
 
+    struct ZipCloser {
+        void operator()(zip *archive) const;
+    };
+
     QString m_path;
+    // The zip file reads from these bytes for as long as it is open.
     std::unique_ptr<QByteArray> m_bytes;
-    std::unique_ptr<QBuffer> m_buffer;
-    std::unique_ptr<QuaZip> m_zip;
+    std::unique_ptr<zip, ZipCloser> m_zip;
     QList<Entry> m_entries;
 };
 

@@ -1,23 +1,18 @@
 #include "ConfigArchive.h"
 #include "ArchiveEntries.h"
+#include "ArchiveManifest.h"
+#include "ZipBuilder.h"
 
 #include "core/common/FileReader.h"
 #include "core/common/FileWriter.h"
-#include "core/common/XmlFile.h"
-#include "core/common/XmlTree.h"
 #include "core/shell/Workspace.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
-
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
 
 namespace ConfigArchive {
 
@@ -26,42 +21,6 @@ namespace {
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QByteArray manifestBytes(const Manifest &m)
-{
-    QDomDocument doc;
-    QDomElement root = doc.createElement(QString::fromLatin1(ManifestRoot));
-    doc.appendChild(root);
-    const auto add = [&](const char *name, const QString &value) {
-        QDomElement e = doc.createElement(QString::fromLatin1(name));
-        e.appendChild(doc.createTextNode(value));
-        root.appendChild(e);
-    };
-    add("ProgramVersion", m.programVersion);
-    add("Name", m.name);
-    add("Date", m.date.toUTC().toString(Qt::ISODate));
-    return XmlFile::serialize(doc);
-}
-
-Result<Manifest> parseManifest(const QByteArray &bytes, const QString &zipPath)
-{
-    const QString where = shown(zipPath) + QStringLiteral(" (manifest)");
-    Result<XmlTree::Document> doc = XmlTree::parse(bytes, where);
-    if (!doc)
-        return doc.status();
-    const XmlTree::Element *root = doc->topLevelElement(QLatin1String(ManifestRoot));
-    const XmlTree::Element *name = root ? root->child(QLatin1String("Name")) : nullptr;
-    if (!name || !name->plainText())
-        return Result<Manifest>::failure(
-            QStringLiteral("\"%1\" is not a configuration archive: its manifest names no configuration").arg(shown(zipPath)));
-    Manifest m;
-    m.name = *name->plainText();
-    if (const XmlTree::Element *v = root->child(QLatin1String("ProgramVersion")))
-        m.programVersion = v->plainText().value_or(QString());
-    if (const XmlTree::Element *d = root->child(QLatin1String("Date")))
-        m.date = QDateTime::fromString(d->plainText().value_or(QString()), Qt::ISODate);
-    return m;
 }
 
 // The configuration's files and folders, relative to it, sorted; fails for what an archive must not hold.
@@ -117,53 +76,34 @@ Result<QStringList> collect(const QString &configFolder)
     return entries;
 }
 
-Status addEntry(QuaZip &zip, const QString &name, const QByteArray &bytes, const QDateTime &date)
-{
-    QuaZipNewInfo info(name);
-    info.dateTime = date;
-    QuaZipFile out(&zip);
-    if (!out.open(QIODevice::WriteOnly, info) || out.write(bytes) != bytes.size()) {
-        out.close();
-        return Status::failure(QStringLiteral("Cannot add \"%1\" to the archive").arg(name));
-    }
-    out.close();
-    if (out.getZipError() != UNZ_OK)
-        return Status::failure(QStringLiteral("Cannot add \"%1\" to the archive").arg(name));
-    return {};
-}
-
 // The archive of the entries collect() gave for configFolder.
 Result<QByteArray> zipOf(const QString &configFolder, const QStringList &entries, const Manifest &manifest)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QuaZip zip(&buffer);
-    zip.setUtf8Enabled(true);
-    if (!zip.open(QuaZip::mdCreate))
-        return Result<QByteArray>::failure(QStringLiteral("Cannot create the archive"));
+    ZipBuilder zip;
     const QDateTime date = manifest.date.isValid() ? manifest.date : QDateTime::currentDateTimeUtc();
-    Status status = addEntry(zip, QString::fromLatin1(ManifestEntry), manifestBytes(manifest), date);
+    Manifest listing = manifest;
+    listing.files = entries;
+    if (Status s = zip.addFile(QString::fromLatin1(ManifestEntry), manifestBytes(listing), date); !s)
+        return s;
     const QDir base(QFileInfo(configFolder).absoluteFilePath());
     for (const QString &entry : entries) {
-        if (!status)
-            break;
         const QString name = QString::fromLatin1(FilesPrefix) + entry;
         if (entry.endsWith(QLatin1Char('/'))) {
-            status = addEntry(zip, name, QByteArray(), date);
+            if (Status s = zip.addFolder(name, date); !s)
+                return s;
             continue;
         }
         Result<QByteArray> bytes = FileReader::readAll(base.filePath(entry), MaxEntryBytes);
-        status = bytes ? addEntry(zip, name, bytes.value(), date) : bytes.status();
+        if (!bytes)
+            return bytes.status();
+        if (Status s = zip.addFile(name, bytes.value(), date); !s)
+            return s;
     }
-    zip.close();
-    if (!status)
-        return status;
-    if (zip.getZipError() != UNZ_OK)
-        return Result<QByteArray>::failure(QStringLiteral("Cannot complete the archive"));
-    if (buffer.size() > MaxArchiveBytes)
+    Result<QByteArray> bytes = zip.finish();
+    if (bytes && bytes->size() > MaxArchiveBytes)
         return Result<QByteArray>::failure(
             QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
-    return buffer.data();
+    return bytes;
 }
 
 }
@@ -202,7 +142,11 @@ Result<Manifest> readManifest(const QString &zipPath)
     Result<QByteArray> bytes = archive->manifest();
     if (!bytes)
         return bytes.status();
-    return parseManifest(bytes.value(), zipPath);
+    Result<Manifest> manifest = parseManifest(bytes.value(), zipPath);
+    if (manifest)
+        if (Status s = checkListed(manifest.value(), archive.value(), zipPath); !s)
+            return s;
+    return manifest;
 }
 
 ImportResult importConfiguration(const QString &zipPath, const QString &projectsFolder,
@@ -220,6 +164,10 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
                                              : Result<Manifest>(manifestData.status());
     if (!manifest) {
         result.error = manifest.error();
+        return result;
+    }
+    if (Status s = checkListed(manifest.value(), archive.value(), zipPath); !s) {
+        result.error = s.error();
         return result;
     }
     result.name = name.value_or(manifest->name);

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // One configuration as one zip file, to move it to another workstation or keep it with a project's
@@ -26,6 +27,9 @@ struct Manifest {
     QString programVersion;
     QString name;
     QDateTime date;
+    // The files and folders ("bin/") below the configuration, as the archive must hold them; an export
+    // lists them itself, an archive of version 1.301 has no list.
+    std::optional<QStringList> files;
 };
 
 // The archive's bytes: the manifest, then every file and folder of configFolder (sorted, so the same

@@ -1,46 +1,16 @@
 #include "TestSupport.h"
+#include "TestZip.h"
 #include "core/archive/ArchiveEntries.h"
 #include "core/archive/ConfigArchive.h"
+#include "core/image/ImageBuilder.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QtTest>
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipnewinfo.h>
-
 namespace {
 
-struct ZipEntry {
-    QString name;
-    QByteArray bytes;
-    quint32 unixMode = 0; // 0: a plain file as QuaZip writes it
-    int repeat = 1;       // the bytes written this many times (a large entry without a large buffer)
-};
-
-// An archive made here, entry by entry, whatever the names say.
-QByteArray makeZip(const QList<ZipEntry> &entries)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    QuaZip zip(&buffer);
-    if (!zip.open(QuaZip::mdCreate))
-        return {};
-    for (const ZipEntry &e : entries) {
-        QuaZipNewInfo info(e.name);
-        if (e.unixMode)
-            info.externalAttr = e.unixMode << 16;
-        QuaZipFile out(&zip);
-        if (!out.open(QIODevice::WriteOnly, info))
-            return {};
-        for (int i = 0; i < e.repeat; ++i)
-            out.write(e.bytes);
-        out.close();
-    }
-    zip.close();
-    return buffer.data();
-}
+using ZipEntry = TestZip::Entry;
+using TestZip::make;
 
 const QByteArray Manifest = "<Tessora_Configuration_Archive><ProgramVersion>1.301</ProgramVersion><Name>Plant</Name>"
                             "<Date>2026-12-21T01:00:00Z</Date></Tessora_Configuration_Archive>";
@@ -80,6 +50,9 @@ private slots:
     void entryNames_data();
     void entryNames();
     void exportRefusesLinksAndLeavesNoFile();
+    void archiveOfVersion1301StillImports();
+    void unusualArchivesImport_data();
+    void unusualArchivesImport();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -140,6 +113,10 @@ void TestConfigArchive::manifestNamesTheConfiguration()
     QCOMPARE(m->name, QStringLiteral("Halle Nord"));
     QCOMPARE(m->programVersion, QStringLiteral("1.301"));
     QCOMPARE(m->date, manifestFor("x").date);
+    // It lists what the archive holds, which the import then checks.
+    QCOMPARE(m->files.value_or(QStringList()),
+             (QStringList{"DALI2_Access.xml", "DALI_Access.xml", QString::fromUtf8("Notizen über Halle 3.txt"), "ParGen.xml",
+                          "bin/", "bin/bank.bin", "docs/", "docs/old/", "empty.txt"}));
 
     // Without --name the manifest's name is taken.
     const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects);
@@ -199,23 +176,23 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     const ZipEntry manifest{"manifest.xml", Manifest};
     const ZipEntry good{"configuration/ParGen.xml", "<Par_Gen/>"};
     QTest::newRow("parent in entry name")
-        << makeZip({manifest, good, {"configuration/../../../evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("parent inside the folder") << makeZip({manifest, good, {"configuration/bin/../../evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("absolute path") << makeZip({manifest, good, {"/tmp/tessora-evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("entry outside the files folder") << makeZip({manifest, good, {"evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("backslash") << makeZip({manifest, good, {"configuration\\..\\..\\evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("drive letter") << makeZip({manifest, good, {"configuration/C:evil.txt", "x"}}) << QString("outside");
-    QTest::newRow("symbolic link") << makeZip({manifest, good, {"configuration/link", "/etc", 0120777}}) << QString("symbolic link");
-    QTest::newRow("same name twice") << makeZip({manifest, good, {"configuration/PARGEN.xml", "x"}}) << QString("twice");
-    QTest::newRow("no manifest") << makeZip({good}) << QString("no manifest.xml");
-    QTest::newRow("zip bomb") << makeZip({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 40}}) << QString("larger than");
+        << make({manifest, good, {"configuration/../../../evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("parent inside the folder") << make({manifest, good, {"configuration/bin/../../evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("absolute path") << make({manifest, good, {"/tmp/tessora-evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("entry outside the files folder") << make({manifest, good, {"evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("backslash") << make({manifest, good, {"configuration\\..\\..\\evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("drive letter") << make({manifest, good, {"configuration/C:evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("symbolic link") << make({manifest, good, {"configuration/link", "/etc", 0120777}}) << QString("symbolic link");
+    QTest::newRow("same name twice") << make({manifest, good, {"configuration/PARGEN.xml", "x"}}) << QString("twice");
+    QTest::newRow("no manifest") << make({good}) << QString("no manifest.xml");
+    QTest::newRow("zip bomb") << make({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 40}}) << QString("larger than");
     QList<ZipEntry> many{manifest};
     for (int i = 0; i < ConfigArchive::MaxEntries + 1; ++i)
         many.append({QStringLiteral("configuration/f%1").arg(i), "x"});
-    QTest::newRow("too many entries") << makeZip(many) << QString("more than 512 entries");
+    QTest::newRow("too many entries") << make(many) << QString("more than 512 entries");
 
     // A bomb that declares a small size: the sizes are patched in both headers.
-    QByteArray lying = makeZip({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 20}});
+    QByteArray lying = make({manifest, good, {"configuration/bomb.bin", QByteArray(1 << 20, '\0'), 0, 20}});
     const auto patchSize = [&](const QByteArray &signature, int sizeOffset, int nameOffset) {
         for (qsizetype at = lying.indexOf(signature); at >= 0; at = lying.indexOf(signature, at + 1))
             if (lying.mid(at + nameOffset, 22) == "configuration/bomb.bin")
@@ -225,7 +202,7 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     patchSize("PK\x01\x02", 24, 46); // central directory
     QTest::newRow("zip bomb with false sizes") << lying << QString("damaged");
 
-    const QByteArray whole = makeZip({manifest, good, {"configuration/DALI_Access.xml", QByteArray(5000, 'a')}});
+    const QByteArray whole = make({manifest, good, {"configuration/DALI_Access.xml", QByteArray(5000, 'a')}});
     QTest::newRow("truncated file") << whole.left(whole.size() / 2) << QString("not a zip file");
     QTest::newRow("truncated at the end") << whole.left(whole.size() - 10) << QString("damaged");
     QByteArray flipped = whole;
@@ -233,6 +210,38 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     QTest::newRow("altered data") << flipped << QString("damaged");
     QTest::newRow("not a zip file") << QByteArray("<Par_Gen/>") << QString("not a zip file");
     QTest::newRow("empty file") << QByteArray("") << QString("not a zip file");
+
+    // The end record says how many entries the central directory holds and how long it is; a record that
+    // hides entries must not give an incomplete configuration.
+    const QByteArray five = make({manifest, good, {"configuration/bin/", {}}, {"configuration/bin/bank.bin", "x"},
+                                  {"configuration/DALI_Access.xml", "<DALI_Access/>"}});
+    const TestZip::Layout l = TestZip::layout(five);
+    QCOMPARE(l.recordSizes.size(), 5);
+    QTest::newRow("end record counts 2 of 5") << TestZip::withEndRecord(five, 2, l.directorySize) << QString("damaged");
+    QTest::newRow("end record counts 1 of 5") << TestZip::withEndRecord(five, 1, l.directorySize) << QString("damaged");
+    QTest::newRow("count and directory size lowered together")
+        << TestZip::withEndRecord(five, 2, l.recordSizes[0] + l.recordSizes[1]) << QString("damaged");
+    QTest::newRow("directory size one byte short") << TestZip::withEndRecord(five, 5, l.directorySize - 1) << QString("damaged");
+    QTest::newRow("directory size one byte long") << TestZip::withEndRecord(five, 5, l.directorySize + 1) << QString("damaged");
+    // A manifest that lists the configuration's files is the list the archive must hold, no more, no less.
+    const QByteArray listing = "<Tessora_Configuration_Archive><Name>Plant</Name><Files><File>ParGen.xml</File>"
+                               "<File>bin/</File></Files></Tessora_Configuration_Archive>";
+    QTest::newRow("listed file missing") << make({{"manifest.xml", listing}, good}) << QString("\"bin/\", which its manifest lists, is missing");
+    QTest::newRow("entry not listed")
+        << make({{"manifest.xml", listing}, good, {"configuration/bin/", {}}, {"configuration/extra.txt", "x"}})
+        << QString("\"configuration/extra.txt\" is not listed in its manifest");
+
+    // What the library cannot unpack is named for what it is.
+    const TestZip::RawEntry rawManifest{"manifest.xml", Manifest};
+    QTest::newRow("LZMA entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", "]\0\0\x80\0", 14}})
+                                << QString("\"configuration/ParGen.xml\" is compressed with an unsupported method");
+    QTest::newRow("bzip2 entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", "BZh91AY&SY", 12}})
+                                 << QString("compressed with an unsupported method");
+    const QByteArray aesExtra("\x01\x99\x07\x00\x02\x00" "AE\x03\x08\x00", 11);
+    QTest::newRow("AES entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", QByteArray(40, 'e'), 99, 1, aesExtra}})
+                               << QString("\"configuration/ParGen.xml\" is encrypted");
+    QTest::newRow("password entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", QByteArray(40, 'e'), 8, 1}})
+                                    << QString("\"configuration/ParGen.xml\" is encrypted");
 }
 
 void TestConfigArchive::hostileArchivesWriteNothing()
@@ -315,6 +324,56 @@ void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
     const Status missing = ConfigArchive::exportConfiguration(dir->filePath("nowhere"), zip, manifestFor("x"));
     QVERIFY(!missing.ok());
     QVERIFY(!QFileInfo::exists(zip));
+}
+
+// Exported by tessora-cli 1.301 (its local headers say "version needed 63", its central directory 20): what
+// users keep from that version must go on importing.
+void TestConfigArchive::archiveOfVersion1301StillImports()
+{
+    const QString zip = TestSupport::dataPath("archive/Halle_3_v1.301.zip");
+    const Result<ConfigArchive::Manifest> m = ConfigArchive::readManifest(zip);
+    QVERIFY2(m.ok(), qPrintable(m.error()));
+    QCOMPARE(m->name, QStringLiteral("Halle_3"));
+    QCOMPARE(m->programVersion, QStringLiteral("1.301"));
+
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects);
+    QVERIFY2(r.ok(), qPrintable(r.error + QString::number(r.nameFailure)));
+    const QMap<QString, QByteArray> got = tree(r.folder);
+    QCOMPARE(got.keys(), (QStringList{"DALI2_Access.xml", "DALI_Access.xml", "ParGen.xml", "bin/", "bin/bank.bin", "docs/",
+                                      QString::fromUtf8("docs/Notizen über Halle 3.txt"), "docs/empty/"}));
+    QCOMPARE(got.value("ParGen.xml"), TestSupport::readAll(TestSupport::dataPath("comm/ParGen_written.xml")));
+    QCOMPARE(got.value("DALI_Access.xml"), TestSupport::readAll(TestSupport::dataPath("dali/DALI_Access_written.xml")));
+    QCOMPARE(got.value("DALI2_Access.xml"), TestSupport::readAll(TestSupport::dataPath("dali/DALI2_Access_image.xml")));
+    QCOMPARE(got.value(QString::fromUtf8("docs/Notizen über Halle 3.txt")), QByteArray("Inbetriebnahme Halle 3\r\n"));
+    // The image is the one those files give.
+    QVERIFY(ImageBuilder::writeImage(r.folder, dir->filePath("rebuilt.bin")).ok());
+    QCOMPARE(got.value("bin/bank.bin"), TestSupport::readAll(dir->filePath("rebuilt.bin")));
+}
+
+void TestConfigArchive::unusualArchivesImport_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<QString>("file"); // one file of the configuration it gives
+    QTest::addColumn<QByteArray>("bytes");
+    const QString longName = QStringLiteral("Documents/Commissioning_2024/") + QString(224, QLatin1Char('p')) + ".pdf";
+    QTest::newRow("longest comment") << TestZip::withComment(make({{"manifest.xml", Manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}}), QByteArray(65535, 'c'))
+                                     << "ParGen.xml" << QByteArray("<Par_Gen/>");
+    QTest::newRow("stored, no data descriptors") << TestZip::raw({{"manifest.xml", Manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}})
+                                                 << "ParGen.xml" << QByteArray("<Par_Gen/>");
+    QTest::newRow("name over 256 characters") << make({{"manifest.xml", Manifest}, {"configuration/" + longName, "%PDF"}})
+                                              << longName << QByteArray("%PDF");
+}
+
+void TestConfigArchive::unusualArchivesImport()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    const QString zip = dir->filePath("unusual.zip");
+    QVERIFY(TestSupport::writeFile(zip, archive));
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Imported"));
+    QVERIFY2(r.ok(), qPrintable(r.error + QString::number(r.nameFailure)));
+    QCOMPARE(TestSupport::readAll(r.folder + "/" + file), bytes);
 }
 
 QTEST_GUILESS_MAIN(TestConfigArchive)

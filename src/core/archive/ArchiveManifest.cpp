@@ -1,0 +1,109 @@
+#include "ArchiveManifest.h"
+#include "ArchiveEntries.h"
+
+#include "core/common/XmlFile.h"
+#include "core/common/XmlTree.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace ConfigArchive {
+
+namespace {
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// XML 1.0 has no place for these, not even as a character reference.
+bool standsInXml(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.isSurrogate() || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF || (c.unicode() < 0x20 && c != QLatin1Char('\t')))
+            return false;
+    return text.isValidUtf16();
+}
+
+QByteArray compose(const Manifest &m, bool withFiles)
+{
+    QDomDocument doc;
+    QDomElement root = doc.createElement(QString::fromLatin1(ManifestRoot));
+    doc.appendChild(root);
+    const auto add = [&doc](QDomElement &parent, const char *name, const QString &value) {
+        QDomElement e = doc.createElement(QString::fromLatin1(name));
+        e.appendChild(doc.createTextNode(value));
+        parent.appendChild(e);
+    };
+    add(root, "ProgramVersion", m.programVersion);
+    add(root, "Name", m.name);
+    add(root, "Date", m.date.toUTC().toString(Qt::ISODate));
+    if (withFiles) {
+        QDomElement files = doc.createElement(QStringLiteral("Files"));
+        for (const QString &file : *m.files)
+            add(files, "File", file);
+        root.appendChild(files);
+    }
+    return XmlFile::serialize(doc);
+}
+
+}
+
+QByteArray manifestBytes(const Manifest &m)
+{
+    if (m.files && std::all_of(m.files->begin(), m.files->end(), standsInXml)) {
+        QByteArray bytes = compose(m, true);
+        if (bytes.size() <= MaxManifestBytes)
+            return bytes;
+    }
+    return compose(m, false);
+}
+
+Result<Manifest> parseManifest(const QByteArray &bytes, const QString &zipPath)
+{
+    const QString where = shown(zipPath) + QStringLiteral(" (manifest)");
+    Result<XmlTree::Document> doc = XmlTree::parse(bytes, where);
+    if (!doc)
+        return doc.status();
+    const XmlTree::Element *root = doc->topLevelElement(QLatin1String(ManifestRoot));
+    const XmlTree::Element *name = root ? root->child(QLatin1String("Name")) : nullptr;
+    if (!name || !name->plainText())
+        return Result<Manifest>::failure(
+            QStringLiteral("\"%1\" is not a configuration archive: its manifest names no configuration").arg(shown(zipPath)));
+    Manifest m;
+    m.name = *name->plainText();
+    if (const XmlTree::Element *v = root->child(QLatin1String("ProgramVersion")))
+        m.programVersion = v->plainText().value_or(QString());
+    if (const XmlTree::Element *d = root->child(QLatin1String("Date")))
+        m.date = QDateTime::fromString(d->plainText().value_or(QString()), Qt::ISODate);
+    if (const XmlTree::Element *files = root->child(QLatin1String("Files"))) {
+        m.files = QStringList();
+        for (const XmlTree::Element &file : files->children())
+            if (file.name() == QLatin1String("File"))
+                m.files->append(file.plainText().value_or(QString()));
+    }
+    return m;
+}
+
+Status checkListed(const Manifest &manifest, const ArchiveEntries &archive, const QString &zipPath)
+{
+    if (!manifest.files)
+        return {};
+    const auto refused = [&](const QString &why) {
+        return Status::failure(QStringLiteral("The archive \"%1\" is refused: %2").arg(shown(zipPath), why));
+    };
+    QSet<QString> held;
+    for (const ArchiveEntries::Entry &e : archive.entries())
+        if (!e.relative.isEmpty())
+            held.insert(e.folder ? e.relative + QLatin1Char('/') : e.relative);
+    const QSet<QString> listed(manifest.files->begin(), manifest.files->end());
+    for (const QString &file : *manifest.files)
+        if (!held.contains(file))
+            return refused(QStringLiteral("it is incomplete: \"%1\", which its manifest lists, is missing").arg(file));
+    for (const ArchiveEntries::Entry &e : archive.entries())
+        if (!e.relative.isEmpty() && !listed.contains(e.folder ? e.relative + QLatin1Char('/') : e.relative))
+            return refused(QStringLiteral("the entry \"%1\" is not listed in its manifest").arg(e.name));
+    return {};
+}
+
+}
