@@ -67,6 +67,8 @@ def own_texts():
         850: "The firmware image \"%1\" is missing: the update needs it.",
         851: "The device cannot be checked: %1",
         852: "The update program \"%1\" cannot be started: %2",
+        # Device search: a capture library is there but lacks functions; %1 names them.
+        853: "The packet capture library wpcap.dll lacks what the search needs (%1): install a current Npcap.",
         # GSDML save: the question before writing a file that declares no input data.
         1012: "The PROFINET input data length of this configuration is 0 bytes (no DALI device selected and no "
               "input-device rule): engineering tools refuse such a GSDML file. Write it anyway?",

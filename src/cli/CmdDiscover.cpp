@@ -101,6 +101,8 @@ int discover(const QStringList &args)
     const auto failure = [](const EthernetLink::Error &e) {
         if (e.kind == EthernetLink::Error::Kind::NoPermission || e.kind == EthernetLink::Error::Kind::NoCaptureDriver)
             return fail(StringTable::englishText(830));
+        if (e.kind == EthernetLink::Error::Kind::IncompleteCaptureDriver)
+            return fail(StringTable::englishText(853).arg(e.detail));
         return fail(e.detail);
     };
     if (interfaceName.isEmpty()) {
