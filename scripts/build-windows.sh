@@ -14,7 +14,7 @@ source=$PWD
 jobs=${TESSORA_JOBS:-$(nproc)}
 cache=${TESSORA_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/tessora}
 host_build=${TESSORA_BUILD_DIR:-build}
-win_build=${TESSORA_WINDOWS_DIR:-build-windows}
+win_build=$(realpath -m "${TESSORA_WINDOWS_DIR:-build-windows}")
 toolchain=$source/packaging/windows/mingw-w64-x86_64.cmake
 triple=x86_64-w64-mingw32
 
@@ -54,28 +54,30 @@ ensure_sources() {
 
 package_version() { dpkg-query -W -f='${Version}' "$1"; }
 
-# The cache key: the source version, the compiler and runtime versions, and every option the build
-# takes (this script's settings and the toolchain file).
+# The cache key: the source package's version, the compiler's and the Windows runtime's, and every
+# option the build takes (this script's settings and the toolchain file). A readable name, and a hash
+# of all of it.
 cache_key() {
   local name=$1 version=$2 options=$3
-  local mingw
-  mingw="$(package_version g++-mingw-w64-x86-64-posix)/$(package_version mingw-w64-x86-64-dev)"
-  local hash
-  hash=$(printf '%s\n%s\n%s\n' "$mingw" "$options" "$(cat "$toolchain")" | sha256sum | cut -c1-12)
-  printf '%s-%s-mingw%s-%s' "$name" "$version" "$(package_version g++-mingw-w64-x86-64-posix | cut -d- -f1)" "$hash"
+  local compiler hash
+  compiler=$(package_version g++-mingw-w64-x86-64-posix)
+  hash=$(printf '%s\n%s\n%s\n%s\n%s\n' "$version" "$compiler" "$(package_version mingw-w64-x86-64-dev)" "$options" \
+           "$(cat "$toolchain")" | sha256sum | cut -c1-12)
+  printf '%s-%s-mingw%s-%s' "$name" "${version%%+*}" "${compiler%%-*}" "$hash"
 }
 
-# Fetches and unpacks a Debian source package into $1 (Debian's patches applied).
+# Fetches and unpacks one version of a Debian source package into $1 (Debian's patches applied).
 fetch_source() {
-  local dir=$1 package=$2
+  local dir=$1 package=$2 version=$3
   ensure_sources >&2
   mkdir -p "$dir"
-  (cd "$dir" && apt-get source --only-source "$package" >&2)
+  (cd "$dir" && apt-get source --only-source "$package=$version" >&2)
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1
 }
 
 # --- Qt 6 qtbase for MinGW -------------------------------------------------------------------------
-qt_version=$(package_version qt6-base-dev-tools | sed 's/+.*//')
+# The same version as the host tools (moc, rcc, uic) the cross build runs.
+qt_version=$(package_version qt6-base-dev-tools)
 qt_options=(
   -DCMAKE_BUILD_TYPE=Release
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
@@ -97,11 +99,11 @@ qt_prefix=$cache/$qt_key
 
 build_qt() {
   local work=$qt_prefix.build
-  step "building Qt $qt_version qtbase for MinGW into $qt_prefix ($jobs jobs)"
+  step "building Qt qtbase $qt_version for MinGW into $qt_prefix ($jobs jobs)"
   rm -rf "$work" "$qt_prefix"
   mkdir -p "$work"
   local src
-  src=$(fetch_source "$work/src" qt6-base)
+  src=$(fetch_source "$work/src" qt6-base "$qt_version")
   # The toolchain file stays with the prefix: Qt's own toolchain file refers to it.
   mkdir -p "$qt_prefix"
   cp "$toolchain" "$qt_prefix/mingw-w64-x86_64.cmake"
@@ -117,7 +119,7 @@ build_qt() {
 
 # --- libzip for MinGW (static, with the static zlib of MinGW) -----------------------------------------
 zlib_options=(-DZLIB_LIBRARY=/usr/$triple/lib/libz.a -DZLIB_INCLUDE_DIR=/usr/$triple/include)
-libzip_version=1.7.3
+libzip_version=1.7.3-1
 libzip_options=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF "${zlib_options[@]}"
   -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF
@@ -133,11 +135,7 @@ build_libzip() {
   rm -rf "$work" "$libzip_prefix"
   mkdir -p "$work"
   local src
-  src=$(fetch_source "$work/src" libzip)
-  if [ "$(basename "$src")" != "libzip-$libzip_version" ]; then
-    echo "build-windows: Debian's libzip source is $(basename "$src"), not $libzip_version; update this script" >&2
-    exit 1
-  fi
+  src=$(fetch_source "$work/src" libzip "$libzip_version")
   cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
         -DCMAKE_INSTALL_PREFIX="$libzip_prefix" "${libzip_options[@]}" >"$work/configure.log" 2>&1 \
     || { tail -n 40 "$work/configure.log" >&2; exit 1; }
@@ -180,6 +178,8 @@ cmake -S . -B "$win_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
       -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$libzip_prefix" "${zlib_options[@]}" \
       -DTESSORA_HOST_ICONS="$(realpath "$icons")" >/dev/null
+# The build-time tools run under Wine, in the build's prefix: its server is ended with the build.
+trap 'WINEPREFIX="$win_build/wineprefix" wineserver -k >/dev/null 2>&1 || true' EXIT
 cmake --build "$win_build" --parallel "$jobs"
 
 step "packing the installer and the portable zip into $win_build/packages"
