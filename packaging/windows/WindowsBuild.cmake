@@ -60,7 +60,11 @@ set(TESSORA_QT_TEST_RUNTIME Qt6::Test)
 set(TESSORA_QT_TEST_PLUGINS platforms=Qt6::QOffscreenIntegrationPlugin)
 
 set(TESSORA_MINGW_RUNTIME "")
-foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+set(mingw_dlls "")
+if(MINGW)
+  set(mingw_dlls libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+endif()
+foreach(dll ${mingw_dlls})
   execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                   OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
