@@ -174,6 +174,14 @@ fi
 
 # --- The project -------------------------------------------------------------------------------------
 step "building the project for Windows into $win_build"
+# CMake keeps the Qt and libzip it first found: a build made against other ones is configured afresh.
+prefixes="$qt_prefix $libzip_prefix"
+if [ -f "$win_build/CMakeCache.txt" ] && [ "$(cat "$win_build/.tessora-prefixes" 2>/dev/null)" != "$prefixes" ]; then
+  step "Qt or libzip for MinGW changed: configuring $win_build afresh"
+  rm -rf "$win_build/CMakeCache.txt" "$win_build/CMakeFiles"
+fi
+mkdir -p "$win_build"
+printf '%s\n' "$prefixes" >"$win_build/.tessora-prefixes"
 cmake -S . -B "$win_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
       -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$libzip_prefix" "${zlib_options[@]}" \
