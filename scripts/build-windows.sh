@@ -75,6 +75,21 @@ fetch_source() {
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1
 }
 
+# Configures, builds and installs a CMake source tree into a cache folder, which is then marked complete;
+# the work folder (sources, build, logs) goes once it is done, and stays with its logs when a step fails.
+build_into() {
+  local src=$1 work=$2 prefix=$3 toolchain_file=$4
+  shift 4
+  cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain_file" \
+        -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$work/configure.log" 2>&1 \
+    || { tail -n 40 "$work/configure.log" >&2; exit 1; }
+  cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 \
+    || { tail -n 40 "$work/build.log" >&2; exit 1; }
+  cmake --install "$work/build" >/dev/null
+  touch "$prefix/.complete"
+  rm -rf "$work"
+}
+
 # --- Qt 6 qtbase for MinGW -------------------------------------------------------------------------
 # The same version as the host tools (moc, rcc, uic) the cross build runs.
 qt_version=$(package_version qt6-base-dev-tools)
@@ -107,14 +122,7 @@ build_qt() {
   # The toolchain file stays with the prefix: Qt's own toolchain file refers to it.
   mkdir -p "$qt_prefix"
   cp "$toolchain" "$qt_prefix/mingw-w64-x86_64.cmake"
-  cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/mingw-w64-x86_64.cmake" \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix" "${qt_options[@]}" >"$work/configure.log" 2>&1 \
-    || { tail -n 40 "$work/configure.log" >&2; exit 1; }
-  cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 \
-    || { tail -n 40 "$work/build.log" >&2; exit 1; }
-  cmake --install "$work/build" >/dev/null
-  touch "$qt_prefix/.complete"
-  rm -rf "$work"
+  build_into "$src" "$work" "$qt_prefix" "$qt_prefix/mingw-w64-x86_64.cmake" "${qt_options[@]}"
 }
 
 # --- libzip for MinGW (static, with the static zlib of MinGW) -----------------------------------------
@@ -136,14 +144,7 @@ build_libzip() {
   mkdir -p "$work"
   local src
   src=$(fetch_source "$work/src" libzip "$libzip_version")
-  cmake -S "$src" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_INSTALL_PREFIX="$libzip_prefix" "${libzip_options[@]}" >"$work/configure.log" 2>&1 \
-    || { tail -n 40 "$work/configure.log" >&2; exit 1; }
-  cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 \
-    || { tail -n 40 "$work/build.log" >&2; exit 1; }
-  cmake --install "$work/build" >/dev/null
-  touch "$libzip_prefix/.complete"
-  rm -rf "$work"
+  build_into "$src" "$work" "$libzip_prefix" "$toolchain" "${libzip_options[@]}"
 }
 
 # One build of each at a time, however many checkouts ask for it.
