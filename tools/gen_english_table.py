@@ -76,6 +76,8 @@ def own_texts():
         850: "The firmware image \"%1\" is missing: the update needs it.",
         851: "The device cannot be checked: %1",
         852: "The update program \"%1\" cannot be started: %2",
+        # Device search: a capture library is there but lacks functions; %1 names them.
+        853: "The packet capture library wpcap.dll lacks what the search needs (%1): install a current Npcap.",
         # Device search: DCP Set from the window (name of station, IP parameters, factory reset), the
         # state of a device's address, and the limit of the list. %1.. are MAC addresses, names and values.
         860: "Assign name\u2026",

@@ -10,6 +10,8 @@ int linkFailure(const EthernetLink::Error &e)
     if (e.kind == EthernetLink::Error::Kind::NoPermission)
         return fail(StringTable::englishText(830));
     // What is missing, by name, when the capture driver is not there or is not the one we need.
+    if (e.kind == EthernetLink::Error::Kind::IncompleteCaptureDriver)
+        return fail(StringTable::englishText(853).arg(e.detail));
     if (e.kind == EthernetLink::Error::Kind::NoCaptureDriver)
         return fail(e.detail.isEmpty() ? StringTable::englishText(830)
                                        : StringTable::englishText(830) + QStringLiteral(" (%1)").arg(e.detail));

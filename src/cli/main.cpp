@@ -1,3 +1,4 @@
+#include "BinaryStdio.h"
 #include "CliCommands.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@ void keepQtNotesOut(QtMsgType type, const QMessageLogContext &context, const QSt
 int main(int argc, char *argv[])
 {
     standardHandler = qInstallMessageHandler(keepQtNotesOut);
+    Cli::useBinaryStandardStreams();
     // The same per-user data folder as the configurator's, where an installed one keeps its workspace.
     QCoreApplication::setApplicationName(QStringLiteral("Tessora"));
 #ifdef Q_OS_UNIX

@@ -1,6 +1,11 @@
 # Installs each layout into a fresh folder and compares what it holds with the expected list.
-#   cmake -DBUILD_DIR=... -DEXPECTED_DIR=... -P check_install.cmake
-foreach(component desktop portable)
+#   cmake -DBUILD_DIR=... -DEXPECTED_DIR=... "-DLAYOUTS=component=list|..." -P check_install.cmake
+# (each install component with the name of its list in EXPECTED_DIR, without .txt)
+string(REPLACE "|" ";" LAYOUTS "${LAYOUTS}")
+foreach(layout ${LAYOUTS})
+  string(REPLACE "=" ";" layout ${layout})
+  list(GET layout 0 component)
+  list(GET layout 1 list_name)
   set(prefix ${BUILD_DIR}/install-test/${component})
   file(REMOVE_RECURSE ${prefix})
   execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ${component}
@@ -11,11 +16,11 @@ foreach(component desktop portable)
   file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${prefix} ${prefix}/*)
   list(SORT entries)
   list(JOIN entries "\n" actual)
-  file(READ ${EXPECTED_DIR}/${component}.txt expected)
+  file(READ ${EXPECTED_DIR}/${list_name}.txt expected)
   string(STRIP "${expected}" expected)
   if(NOT actual STREQUAL expected)
     file(WRITE ${BUILD_DIR}/install-test/${component}.actual.txt "${actual}\n")
-    message(FATAL_ERROR "the ${component} layout differs from ${EXPECTED_DIR}/${component}.txt; "
+    message(FATAL_ERROR "the ${component} layout differs from ${EXPECTED_DIR}/${list_name}.txt; "
                         "what it holds: ${BUILD_DIR}/install-test/${component}.actual.txt")
   endif()
   if(component STREQUAL "desktop")

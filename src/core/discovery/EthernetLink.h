@@ -24,6 +24,7 @@ public:
             None,
             NoPermission,    // the system refuses raw frames to this process
             NoCaptureDriver, // the capture library or driver is not installed
+            IncompleteCaptureDriver, // a capture library lacks functions; detail names them
             Failed,          // anything else; detail says what
         };
         Kind kind = Kind::None;
@@ -49,3 +50,8 @@ public:
 
 // The link of this platform.
 std::unique_ptr<EthernetLink> createPlatformEthernetLink();
+
+#ifdef Q_OS_WIN
+// The link through a given wpcap.dll in place of Npcap's.
+std::unique_ptr<EthernetLink> createNpcapEthernetLink(const QString &libraryPath);
+#endif

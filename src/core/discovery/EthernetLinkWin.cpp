@@ -8,9 +8,12 @@
 #include <ws2tcpip.h>
 #include <iphlpapi.h>
 
-#include <string>
+#include <QDir>
+#include <QStringList>
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 // Npcap's wpcap.dll is loaded at run time, so that the configurator starts and everything but the
@@ -74,51 +77,64 @@ struct Wpcap {
     void (*close)(pcap_t *) = nullptr;
 
     template <class F>
-    bool resolve(F &f, const char *name)
+    void resolve(F &f, const char *name, QStringList &missing)
     {
         f = reinterpret_cast<F>(reinterpret_cast<void *>(GetProcAddress(module, name)));
-        return f != nullptr;
+        if (!f)
+            missing << QString::fromLatin1(name);
     }
 
-    // Npcap installs its DLLs in System32\Npcap; its Packet.dll is found beside wpcap.dll.
-    bool load()
+    // The library at path (Npcap installs it as System32\Npcap\wpcap.dll, its Packet.dll beside it).
+    // One that lacks functions is not used, and the error names them: an old WinPcap or Wine's own
+    // wpcap.dll is not the missing Npcap a user would otherwise be told to install. Tried again at each
+    // call until it loads, so that Npcap installed meanwhile is found.
+    EthernetLink::Error load(const std::wstring &path)
     {
         if (module)
-            return true;
-        wchar_t system[MAX_PATH] = {};
-        const UINT n = GetSystemDirectoryW(system, MAX_PATH);
-        if (n == 0 || n >= MAX_PATH)
-            return false;
-        const std::wstring path = std::wstring(system) + L"\\Npcap\\wpcap.dll";
+            return {};
         module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
         if (!module)
-            return false;
-        const bool all = resolve(findalldevs, "pcap_findalldevs") && resolve(freealldevs, "pcap_freealldevs")
-                         && resolve(create, "pcap_create") && resolve(set_snaplen, "pcap_set_snaplen")
-                         && resolve(set_promisc, "pcap_set_promisc") && resolve(set_timeout, "pcap_set_timeout")
-                         && resolve(set_immediate_mode, "pcap_set_immediate_mode")
-                         && resolve(activate, "pcap_activate") && resolve(geterr, "pcap_geterr")
-                         && resolve(statustostr, "pcap_statustostr") && resolve(compile, "pcap_compile")
-                         && resolve(setfilter, "pcap_setfilter") && resolve(freecode, "pcap_freecode")
-                         && resolve(sendpacket, "pcap_sendpacket") && resolve(next_ex, "pcap_next_ex")
-                         && resolve(close, "pcap_close");
-        if (!all) {
+            return {EthernetLink::Error::Kind::NoCaptureDriver, QStringLiteral("Npcap (wpcap.dll) is not installed")};
+        QStringList missing;
+        resolve(findalldevs, "pcap_findalldevs", missing);
+        resolve(freealldevs, "pcap_freealldevs", missing);
+        resolve(create, "pcap_create", missing);
+        resolve(set_snaplen, "pcap_set_snaplen", missing);
+        resolve(set_promisc, "pcap_set_promisc", missing);
+        resolve(set_timeout, "pcap_set_timeout", missing);
+        resolve(set_immediate_mode, "pcap_set_immediate_mode", missing);
+        resolve(activate, "pcap_activate", missing);
+        resolve(geterr, "pcap_geterr", missing);
+        resolve(statustostr, "pcap_statustostr", missing);
+        resolve(compile, "pcap_compile", missing);
+        resolve(setfilter, "pcap_setfilter", missing);
+        resolve(freecode, "pcap_freecode", missing);
+        resolve(sendpacket, "pcap_sendpacket", missing);
+        resolve(next_ex, "pcap_next_ex", missing);
+        resolve(close, "pcap_close", missing);
+        if (!missing.isEmpty()) {
             FreeLibrary(module);
             module = nullptr;
+            return {EthernetLink::Error::Kind::IncompleteCaptureDriver, missing.join(QStringLiteral(", "))};
         }
-        return all;
+        return {};
     }
 };
 
-Wpcap &wpcap()
+// One loaded library per path, for the life of the program.
+Wpcap &wpcap(const std::wstring &path)
 {
-    static Wpcap api;
-    return api;
+    static std::map<std::wstring, Wpcap> libraries;
+    return libraries[path];
 }
 
-EthernetLink::Error noDriver()
+std::wstring npcapLibrary()
 {
-    return {EthernetLink::Error::Kind::NoCaptureDriver, QStringLiteral("Npcap (wpcap.dll) is not installed")};
+    wchar_t system[MAX_PATH] = {};
+    const UINT n = GetSystemDirectoryW(system, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH)
+        return std::wstring();
+    return std::wstring(system) + L"\\Npcap\\wpcap.dll";
 }
 
 // Npcap names an adapter \Device\NPF_{GUID}; the system's adapter list knows it as {GUID}.
@@ -149,16 +165,15 @@ std::optional<MacAddress> adapterAddress(const QString &pcapName)
 
 class EthernetLinkWin final : public EthernetLink {
 public:
+    explicit EthernetLinkWin(std::wstring library) : m_library(std::move(library)) {}
     ~EthernetLinkWin() override { close(); }
 
     QList<Interface> interfaces(Error &error) override
     {
-        error = {};
-        Wpcap &api = wpcap();
-        if (!api.load()) {
-            error = noDriver();
+        Wpcap &api = wpcap(m_library);
+        error = api.load(m_library);
+        if (!error.ok())
             return {};
-        }
         char errbuf[PCAP_ERRBUF_SIZE] = {};
         pcap_if_t *all = nullptr;
         if (api.findalldevs(&all, errbuf) != 0) {
@@ -184,9 +199,9 @@ public:
         if (m_pcap && interfaceName == m_name && !m_failed)
             return {};
         close();
-        Wpcap &api = wpcap();
-        if (!api.load())
-            return noDriver();
+        Wpcap &api = wpcap(m_library);
+        if (const Error loaded = api.load(m_library); !loaded.ok())
+            return loaded;
         const std::optional<MacAddress> mac = adapterAddress(interfaceName);
         if (!mac)
             return {Error::Kind::Failed, QStringLiteral("\"%1\" is not an Ethernet adapter").arg(interfaceName)};
@@ -228,7 +243,7 @@ public:
     {
         if (!m_pcap)
             return {Error::Kind::Failed, QStringLiteral("The network adapter is not open")};
-        Wpcap &api = wpcap();
+        Wpcap &api = wpcap(m_library);
         if (api.sendpacket(m_pcap, reinterpret_cast<const unsigned char *>(frame.constData()), int(frame.size())) != 0) {
             m_failed = true;
             return {Error::Kind::Failed, QString::fromLocal8Bit(api.geterr(m_pcap))};
@@ -242,7 +257,7 @@ public:
     {
         if (!m_pcap)
             return std::nullopt;
-        Wpcap &api = wpcap();
+        Wpcap &api = wpcap(m_library);
         while (!deadline.hasExpired()) {
             pcap_pkthdr *header = nullptr;
             const unsigned char *data = nullptr;
@@ -264,10 +279,11 @@ private:
     void close()
     {
         if (m_pcap)
-            wpcap().close(m_pcap);
+            wpcap(m_library).close(m_pcap);
         m_pcap = nullptr;
     }
 
+    std::wstring m_library;
     pcap_t *m_pcap = nullptr;
     QString m_name;
     bool m_failed = false; // the next open() makes a new capture
@@ -278,7 +294,12 @@ private:
 
 std::unique_ptr<EthernetLink> createPlatformEthernetLink()
 {
-    return std::make_unique<EthernetLinkWin>();
+    return std::make_unique<EthernetLinkWin>(npcapLibrary());
+}
+
+std::unique_ptr<EthernetLink> createNpcapEthernetLink(const QString &libraryPath)
+{
+    return std::make_unique<EthernetLinkWin>(QDir::toNativeSeparators(libraryPath).toStdWString());
 }
 
 #endif

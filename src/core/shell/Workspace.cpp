@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 namespace Workspace {
 
@@ -14,6 +15,17 @@ namespace {
 QString join(const QString &folder, const QString &name)
 {
     return folder + QLatin1Char('/') + name;
+}
+
+// Whether this user can create files in the folder, found by creating one: QFileInfo::isWritable() asks
+// for the read-only attribute only on Windows, which says nothing of a folder there (the access rights
+// of Program Files do).
+bool canCreateFilesIn(const QString &folder)
+{
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QTemporaryFile probe(join(folder, QStringLiteral(".tessora-write-test-XXXXXX")));
+    return probe.open();
 }
 
 }
@@ -33,7 +45,7 @@ Layout chooseLayout(const QString &executableFolder, const QString &userDataFold
 {
     const QString shared = QDir::cleanPath(join(executableFolder, QStringLiteral(TESSORA_INSTALL_DATA_FROM_BIN)));
     const bool installedTree = QFileInfo(shared).isDir();
-    if (!installedTree && QFileInfo(executableFolder).isWritable())
+    if (!installedTree && canCreateFilesIn(executableFolder))
         return portableLayout(executableFolder);
     // A portable folder that cannot be written still ships its LANGUAGE, MASTER and update program.
     const Layout shipped = installedTree ? Layout{QString(), join(shared, QStringLiteral("MASTER")),
@@ -86,7 +98,7 @@ QString updateProgramPath(const Globals &g)
 QString jobFileFolder(const Globals &g)
 {
     if (g.updateProgramFolder.isEmpty() || g.updateProgramFolder == g.programFolder
-        || !QFileInfo(g.updateProgramFolder).isWritable())
+        || !canCreateFilesIn(g.updateProgramFolder))
         return g.programFolder;
     return g.updateProgramFolder;
 }

@@ -23,8 +23,8 @@ struct Layout {
 // The portable layout beside the given folder.
 Layout portableLayout(const QString &programFolder);
 
-// Portable when the program's folder is writable and is not part of an installed tree (an installed tree
-// has share/tessora beside the program's folder); installed otherwise.
+// Portable when a file can be created in the program's folder and that folder is not part of an
+// installed tree (which has share/tessora beside it); installed otherwise.
 Layout chooseLayout(const QString &executableFolder, const QString &userDataFolder);
 
 // ProgramFolder and its three folders; creates MASTER, PROJECTS and LANGUAGE when missing

@@ -2,7 +2,6 @@
 
 #include "core/common/TextRules.h"
 
-#include <QSerialPortInfo>
 #include <set>
 
 namespace {
@@ -39,14 +38,4 @@ QStringList Com_Port_Numbers(const QStringList &portNames)
     for (qint64 n : numbers)
         result << QString::number(n);
     return result;
-}
-
-QStringList List_COM_Ports()
-{
-    // The system's list includes ports another program holds open, as they exist all the same.
-    QStringList names;
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &port : ports)
-        names << port.portName();
-    return Com_Port_Numbers(names);
 }

@@ -9,3 +9,10 @@ QStringList List_COM_Ports();
 // usual numbering of the built-in serial ports on Linux. Other devices (ttyUSBn, ttyACMn, ...) have no
 // COM number and are left out. Numbers outside 1..256 are dropped. Ascending, without repeats.
 QStringList Com_Port_Numbers(const QStringList &portNames);
+
+#ifdef Q_OS_WIN
+// The port names a registry key lists: the text of each of its string values (the system keeps them in
+// HKEY_LOCAL_MACHINE\HARDWARE\DEVICEMAP\SERIALCOMM). Empty when the key does not exist.
+enum class RegistryRoot { LocalMachine, CurrentUser };
+QStringList Registry_Port_Names(RegistryRoot root, const QString &subKey);
+#endif

@@ -27,6 +27,11 @@ void setText(QLabel *label, const QString &text, int width)
 
 void setText(QAbstractButton *button, const QString &text, int width)
 {
+    // A text the button has room for stays whole: asked of the button itself, as its style measures a
+    // text, which may be a pixel more than the sum of its advances (GDI fonts on Windows).
+    button->setText(text);
+    if (button->sizeHint().width() <= width)
+        return;
     // What the button needs besides its text: the box or icon, spacing and margins. Measured with a
     // text wider than any minimum the style sets, since an empty button is sized as if it held "XXXX".
     const QString probe(40, u'M');

@@ -239,7 +239,10 @@ void TFDeviceSearch::showFailure(const EthernetLink::Error &error)
 {
     const bool permission = error.kind == EthernetLink::Error::Kind::NoPermission
                             || error.kind == EthernetLink::Error::Kind::NoCaptureDriver;
-    const QString text = permission ? m_globals.str(830) : error.detail;
+    const QString text = permission ? m_globals.str(830)
+                         : error.kind == EthernetLink::Error::Kind::IncompleteCaptureDriver
+                             ? m_globals.str(853).arg(error.detail)
+                             : error.detail;
     L_Status->setText(text);
     m_prompts.error(this, text);
 }

@@ -1,3 +1,4 @@
+#include "TestLinks.h"
 #include "TestSupport.h"
 #include "TestZip.h"
 #include "core/archive/ArchiveEntries.h"
@@ -344,21 +345,16 @@ void TestConfigArchive::entryNames()
 
 void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
 {
-    QVERIFY(QFile::link("/etc/hostname", conf + "/link.txt"));
     const QString zip = dir->filePath("Plant.zip");
-    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
-    QVERIFY(!s.ok());
-    QVERIFY(s.error().contains("link.txt"));
-    QVERIFY(!QFileInfo::exists(zip));
-
-    QVERIFY(QFile::remove(conf + "/link.txt"));
     // Never written over a file of the configuration it holds.
     const QByteArray parGen = TestSupport::readAll(conf + "/ParGen.xml");
     const Status over = ConfigArchive::exportConfiguration(conf, conf + "/ParGen.xml", manifestFor("Plant"));
     QVERIFY(!over.ok());
     QCOMPARE(TestSupport::readAll(conf + "/ParGen.xml"), parGen);
 
-    // A folder the import would refuse is not exported either: the archive would be of no use.
+    // A folder the import would refuse is not exported either: the archive would be of no use. Windows
+    // cannot hold such names (a colon, a backslash, two names equal but for case) in the first place.
+#ifndef Q_OS_WIN
     for (const QString &name : {QStringLiteral("Halle 3: Notizen.txt"), QStringLiteral("a\\b.txt"), QStringLiteral("PARGEN.XML")}) {
         QVERIFY(TestSupport::writeFile(conf + "/" + name, "x"));
         const Status refused = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
@@ -367,10 +363,19 @@ void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
         QVERIFY(!QFileInfo::exists(zip));
         QVERIFY(QFile::remove(conf + "/" + name));
     }
+#endif
 
     const Status missing = ConfigArchive::exportConfiguration(dir->filePath("nowhere"), zip, manifestFor("x"));
     QVERIFY(!missing.ok());
     QVERIFY(!QFileInfo::exists(zip));
+
+    QVERIFY(TestSupport::writeFile(dir->filePath("outside.txt"), "not of the configuration"));
+    TESSORA_MAKE(TestSupport::makeSymlink(dir->filePath("outside.txt"), conf + "/link.txt"));
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY(!s.ok());
+    QVERIFY(s.error().contains("link.txt"));
+    QVERIFY(!QFileInfo::exists(zip));
+    QVERIFY(QFile::remove(conf + "/link.txt"));
 }
 
 // Exported by tessora-cli 1.301 (its local headers say "version needed 63", its central directory 20): what

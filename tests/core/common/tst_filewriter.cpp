@@ -1,4 +1,5 @@
 #include "core/common/FileWriter.h"
+#include "TestLinks.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -156,10 +157,10 @@ private slots:
             path = dir.filePath("folder");
             QVERIFY(QDir().mkdir(path));
         } else {
-            QVERIFY(TestSupport::makeFifo(fifo));
+            TESSORA_MAKE(TestSupport::makeFifo(fifo));
             if (kind == QLatin1String("link")) {
                 path = dir.filePath("out.xml");
-                QVERIFY(QFile::link(fifo, path));
+                TESSORA_MAKE(TestSupport::makeSymlink(fifo, path));
             }
         }
         const Status s = FileWriter::writeAtomically(path, "data");
@@ -178,14 +179,20 @@ private slots:
         QTest::addColumn<QString>("target"); // absolute when it starts with '@' (the outside folder)
         QTest::addColumn<QString>("write");  // the path written, relative to the folder
         QTest::addColumn<bool>("allowed");
-        QTest::newRow("plain file") << QString() << QString() << "bin/bank.bin" << true;
-        QTest::newRow("file links inside") << "bin/bank.bin" << "bin/real.bin" << "bin/bank.bin" << true;
-        QTest::newRow("folder links inside") << "bin" << "store" << "bin/bank.bin" << true;
-        QTest::newRow("file links out") << "bin/bank.bin" << "@victim.bin" << "bin/bank.bin" << false;
-        QTest::newRow("dangling link out") << "bin/bank.bin" << "@new.bin" << "bin/bank.bin" << false;
-        QTest::newRow("folder links out") << "bin" << "@" << "bin/bank.bin" << false;
-        QTest::newRow("relative link climbing out") << "bin/bank.bin" << "../../outside.bin" << "bin/bank.bin" << false;
-        QTest::newRow("looping link") << "bin/bank.bin" << "bin/bank.bin" << "bin/bank.bin" << false;
+        QTest::addColumn<bool>("junction"); // the folder link is a junction (Windows)
+        QTest::newRow("plain file") << QString() << QString() << "bin/bank.bin" << true << false;
+        QTest::newRow("file links inside") << "bin/bank.bin" << "bin/real.bin" << "bin/bank.bin" << true << false;
+        QTest::newRow("folder links inside") << "bin" << "store" << "bin/bank.bin" << true << false;
+        QTest::newRow("file links out") << "bin/bank.bin" << "@victim.bin" << "bin/bank.bin" << false << false;
+        QTest::newRow("dangling link out") << "bin/bank.bin" << "@new.bin" << "bin/bank.bin" << false << false;
+        QTest::newRow("folder links out") << "bin" << "@" << "bin/bank.bin" << false << false;
+        QTest::newRow("relative link climbing out") << "bin/bank.bin" << "../../outside.bin" << "bin/bank.bin" << false
+                                                    << false;
+        QTest::newRow("looping link") << "bin/bank.bin" << "bin/bank.bin" << "bin/bank.bin" << false << false;
+#ifdef Q_OS_WIN
+        QTest::newRow("folder junction inside") << "bin" << "store" << "bin/bank.bin" << true << true;
+        QTest::newRow("folder junction out") << "bin" << "@" << "bin/bank.bin" << false << true;
+#endif
     }
     void linksInsideTheFolder()
     {
@@ -193,6 +200,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QString, write);
         QFETCH(bool, allowed);
+        QFETCH(bool, junction);
         QTemporaryDir base;
         QVERIFY(base.isValid());
         const QString folder = base.filePath("config");
@@ -205,7 +213,8 @@ private slots:
             const QString to = target.startsWith('@') ? outside + '/' + target.mid(1)
                                : target.startsWith("..") ? target
                                                          : folder + '/' + target;
-            QVERIFY(QFile::link(to, folder + '/' + link));
+            TESSORA_MAKE(junction ? TestSupport::makeJunction(to, folder + '/' + link)
+                                  : TestSupport::makeSymlink(to, folder + '/' + link));
         }
         const Status s = FileWriter::writeInside(folder, folder + '/' + write, "image");
         QVERIFY2(s.ok() == allowed, qPrintable(s.error()));
@@ -220,11 +229,11 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(TestSupport::writeFile(dir.filePath("ParGen.xml"), "<ParGen/>"));
-        QVERIFY(QFile::link(dir.filePath("ParGen.xml"), dir.filePath("alias.xml")));
-        QVERIFY(FileWriter::sameTarget(dir.filePath("alias.xml"), dir.filePath("ParGen.xml")));
         QVERIFY(FileWriter::sameTarget(dir.filePath("./bin/../ParGen.xml"), dir.filePath("ParGen.xml")));
         QVERIFY(FileWriter::sameTarget(dir.filePath("new.xml"), dir.filePath("new.xml")));
         QVERIFY(!FileWriter::sameTarget(dir.filePath("bank.bin"), dir.filePath("ParGen.xml")));
+        TESSORA_MAKE(TestSupport::makeSymlink(dir.filePath("ParGen.xml"), dir.filePath("alias.xml")));
+        QVERIFY(FileWriter::sameTarget(dir.filePath("alias.xml"), dir.filePath("ParGen.xml")));
     }
 };
 

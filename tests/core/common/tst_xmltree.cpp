@@ -1,5 +1,6 @@
 #include "core/common/XmlLimits.h"
 #include "core/common/XmlTree.h"
+#include "TestLinks.h"
 #include "TestSupport.h"
 
 #include <QtTest>
@@ -354,23 +355,29 @@ private slots:
     }
 
     // Only regular files are read: a FIFO would block and a device would fill the memory.
+    void loadRefusesWhatIsNotAFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("FIFO") << "fifo" << "not a regular file";
+        QTest::newRow("link to a device") << "device" << "not a regular file";
+        QTest::newRow("larger than the limit") << "large" << "larger than 16 MB";
+    }
     void loadRefusesWhatIsNotAFile()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString fifo = dir.filePath("fifo.xml");
-        QVERIFY(TestSupport::makeFifo(fifo));
-        const QString zero = dir.filePath("zero.xml");
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), zero));
-        for (const QString &path : {fifo, zero}) {
-            const Result<XmlTree::Document> doc = XmlTree::load(path);
-            QVERIFY(!doc.ok());
-            QVERIFY2(doc.error().contains(QStringLiteral("not a regular file")), qPrintable(doc.error()));
-        }
-        const QString large = dir.filePath("large.xml");
-        QVERIFY(TestSupport::writeFile(large, "<r>" + QByteArray(16 * 1024 * 1024, ' ') + "</r>"));
-        const Result<XmlTree::Document> doc = XmlTree::load(large);
+        const QString path = dir.filePath("file.xml");
+        if (kind == QLatin1String("fifo"))
+            TESSORA_MAKE(TestSupport::makeFifo(path));
+        else if (kind == QLatin1String("device"))
+            TESSORA_MAKE(TestSupport::makeSymlink(TestSupport::deviceFile(), path));
+        else
+            QVERIFY(TestSupport::writeFile(path, "<r>" + QByteArray(16 * 1024 * 1024, ' ') + "</r>"));
+        const Result<XmlTree::Document> doc = XmlTree::load(path);
         QVERIFY(!doc.ok());
-        QVERIFY2(doc.error().contains(QStringLiteral("larger than 16 MB")), qPrintable(doc.error()));
+        QVERIFY2(doc.error().contains(message), qPrintable(doc.error()));
     }
 
     void loadNamesTheFile()

@@ -4,6 +4,10 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using namespace TestSupport;
 
 namespace {
@@ -91,17 +95,25 @@ void TestDaliMap::codePage_data()
     QTest::addColumn<QString>("header");
     QTest::addColumn<QByteArray>("bytes");
 
+#ifdef Q_OS_WIN
+    // Windows writes the active ANSI code page, here Windows-1252, without a byte-order mark.
+    QTest::newRow("accented letters") << QString::fromUtf8("Gerät; Größe;")
+                                      << QByteArray("Ger\xE4t; Gr\xF6\xDF" "e;\r\n");
+    QTest::newRow("euro sign") << QString::fromUtf8("Preis €;") << QByteArray("Preis \x80;\r\n");
+#else
     // Elsewhere than Windows the system's code page is UTF-8, written without a byte-order mark.
     QTest::newRow("accented letters") << QString::fromUtf8("Gerät; Größe;")
                                       << QByteArray("Ger\xC3\xA4t; Gr\xC3\xB6\xC3\x9F" "e;\r\n");
     QTest::newRow("beyond the basic plane") << QString::fromUtf8("a😀b") << QByteArray("a\xF0\x9F\x98\x80" "b\r\n");
+#endif
     QTest::newRow("no byte-order mark before the text") << QString("DALI ID;") << QByteArray("DALI ID;\r\n");
 }
 
 void TestDaliMap::codePage()
 {
 #ifdef Q_OS_WIN
-    QSKIP("Windows writes in the machine's active code page");
+    if (GetACP() != 1252)
+        QSKIP(qPrintable(QStringLiteral("the bytes expected are those of code page 1252, this system's is %1").arg(GetACP())));
 #endif
     QFETCH(QString, header);
     QFETCH(QByteArray, bytes);

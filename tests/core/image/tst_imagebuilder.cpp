@@ -1,4 +1,5 @@
 #include "ExpectedImage.h"
+#include "TestLinks.h"
 #include "TestSupport.h"
 #include "core/image/ImageBuilder.h"
 
@@ -560,7 +561,7 @@ void TestImageBuilder::inputsThatAreNotPlainFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
     QTest::newRow("FIFO") << "fifo" << "not a regular file";
-    QTest::newRow("link to /dev/zero") << "zero" << "not a regular file";
+    QTest::newRow("link to a device") << "device" << "not a regular file";
     QTest::newRow("dangling link") << "dangling" << "Cannot read";
     QTest::newRow("looping link") << "loop" << "Cannot read";
 }
@@ -573,13 +574,13 @@ void TestImageBuilder::inputsThatAreNotPlainFiles()
         Folder f;
         const QString path = f.path(name);
         if (kind == QLatin1String("fifo"))
-            QVERIFY(TestSupport::makeFifo(path));
-        else if (kind == QLatin1String("zero"))
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+            TESSORA_MAKE(TestSupport::makeFifo(path));
+        else if (kind == QLatin1String("device"))
+            TESSORA_MAKE(TestSupport::makeSymlink(TestSupport::deviceFile(), path));
         else if (kind == QLatin1String("dangling"))
-            QVERIFY(QFile::link(f.path("gone.xml"), path));
+            TESSORA_MAKE(TestSupport::makeSymlink(f.path("gone.xml"), path));
         else
-            QVERIFY(QFile::link(path, path));
+            TESSORA_MAKE(TestSupport::makeSymlink(path, path));
         const Result<ConfigurationImage> image = f.build();
         QVERIFY2(!image.ok(), name);
         QVERIFY2(image.error().contains(message) && image.error().contains(QLatin1String(name)),
@@ -591,21 +592,28 @@ void TestImageBuilder::linksLeadingOutAreNotWrittenThrough_data()
 {
     QTest::addColumn<QString>("link");   // in the configuration folder
     QTest::addColumn<QString>("target"); // in the folder outside
-    QTest::newRow("bin/bank.bin to a file outside") << "bin/bank.bin" << "victim.bin";
-    QTest::newRow("bin/bank.bin dangling outside") << "bin/bank.bin" << "new.bin";
-    QTest::newRow("bin to a folder outside") << "bin" << "";
+    QTest::addColumn<bool>("junction");  // the folder link is a junction (Windows)
+    QTest::newRow("bin/bank.bin to a file outside") << "bin/bank.bin" << "victim.bin" << false;
+    QTest::newRow("bin/bank.bin dangling outside") << "bin/bank.bin" << "new.bin" << false;
+    QTest::newRow("bin to a folder outside") << "bin" << "" << false;
+#ifdef Q_OS_WIN
+    QTest::newRow("bin a junction to a folder outside") << "bin" << "" << true;
+#endif
 }
 
 void TestImageBuilder::linksLeadingOutAreNotWrittenThrough()
 {
     QFETCH(QString, link);
     QFETCH(QString, target);
+    QFETCH(bool, junction);
     Folder f;
     QTemporaryDir outside;
     QVERIFY(TestSupport::writeFile(outside.filePath("victim.bin"), "victim"));
     if (link != QLatin1String("bin"))
         QVERIFY(QDir().mkpath(f.path("bin")));
-    QVERIFY(QFile::link(target.isEmpty() ? outside.path() : outside.filePath(target), f.dir.filePath(link)));
+    const QString to = target.isEmpty() ? outside.path() : outside.filePath(target);
+    TESSORA_MAKE(junction ? TestSupport::makeJunction(to, f.dir.filePath(link))
+                          : TestSupport::makeSymlink(to, f.dir.filePath(link)));
 
     const Status s = ImageBuilder::writeImage(f.dir.path());
     QVERIFY(!s.ok());

@@ -1,3 +1,4 @@
+#include "TestLinks.h"
 #include "TestSupport.h"
 #include "core/comm/ParGen.h"
 #include "core/common/StringTable.h"
@@ -187,13 +188,11 @@ void TestConfigCheck::fileProblems_data()
         << D2 << QByteArray("<DALI2_Access><DALI2_Functions_Rules/></DALI2_Access>")
         << QList<Seen>{{Kind::Structure, D2, 0, 0}};
     QTest::newRow("rules file is a folder") << D2 << QByteArray("FOLDER") << QList<Seen>{{Kind::UnreadableFile, D2, 0, 0}};
-#ifdef Q_OS_UNIX
     // A link whose end is missing is a file that cannot be read, not one that was never saved.
     QTest::newRow("devices file is a dangling link")
         << DA << QByteArray("LINK:gone.xml") << QList<Seen>{{Kind::UnreadableFile, DA, 0, 0}};
     QTest::newRow("communication settings file is a looping link")
         << P << QByteArray("LINK:ParGen.xml") << QList<Seen>{{Kind::UnreadableFile, P, 0, 0}};
-#endif
 }
 
 void TestConfigCheck::fileProblems()
@@ -207,7 +206,7 @@ void TestConfigCheck::fileProblems()
     if (content == "FOLDER")
         QVERIFY(QDir().mkpath(folder + "/" + file));
     else if (content.startsWith("LINK:"))
-        QVERIFY(QFile::link(QString::fromLatin1(content.mid(5)), folder + "/" + file));
+        TESSORA_MAKE(TestSupport::makeSymlink(QString::fromLatin1(content.mid(5)), folder + "/" + file));
     else if (!content.isNull())
         QVERIFY(TestSupport::writeFile(folder + "/" + file, content));
     const QList<Problem> problems = ConfigCheck::check(folder, strings, c);

@@ -187,9 +187,8 @@ void TestReviewCli::exportImportRoundTrip()
 // A program folder of its own, as a portable configurator keeps it: the import lands beside the program.
 void TestReviewCli::importIntoTheProgramsOwnWorkspace()
 {
-    const QString program = dir.filePath("portable/tessora-cli");
-    QVERIFY(QDir().mkpath(dir.filePath("portable")));
-    QVERIFY(QFile::copy(qEnvironmentVariable("TESSORA_CLI"), program));
+    const QString program = TestSupport::copyProgram(qEnvironmentVariable("TESSORA_CLI"), dir.filePath("portable"));
+    QVERIFY(!program.isEmpty());
     QVERIFY(runCli(ws, {"export", "PROJECTS/Clean", "-o", "own.zip"}).exitCode == 0);
     QProcess p;
     p.setWorkingDirectory(ws);

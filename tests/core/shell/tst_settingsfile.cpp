@@ -1,4 +1,5 @@
 #include "core/shell/SettingsFile.h"
+#include "TestLinks.h"
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
@@ -288,7 +289,7 @@ private slots:
     {
         QTest::addColumn<QString>("kind");
         QTest::newRow("FIFO") << "fifo";
-        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("link to a device") << "device";
     }
     void nonRegularFileGivesDefaults()
     {
@@ -297,9 +298,9 @@ private slots:
         QVERIFY(dir.isValid());
         const QString file = SettingsFile::path(dir.path());
         if (kind == QLatin1String("fifo"))
-            QVERIFY(TestSupport::makeFifo(file));
-        else if (!QFile::link(QStringLiteral("/dev/zero"), file))
-            QSKIP("no /dev/zero to link to");
+            TESSORA_MAKE(TestSupport::makeFifo(file));
+        else
+            TESSORA_MAKE(TestSupport::makeSymlink(TestSupport::deviceFile(), file));
         QCOMPARE(SettingsFile::compose(readIn(dir.path())), InitialFile);
     }
 
@@ -348,7 +349,7 @@ private slots:
         QVERIFY(program.isValid() && elsewhere.isValid());
         const QString victim = elsewhere.filePath("victim.txt");
         QVERIFY(TestSupport::writeFile(victim, "keep me"));
-        QVERIFY(QFile::link(victim, SettingsFile::path(program.path())));
+        TESSORA_MAKE(TestSupport::makeSymlink(victim, SettingsFile::path(program.path())));
         Globals g;
         g.programFolder = program.path();
         const Status s = SettingsFile::write(g);
@@ -383,12 +384,15 @@ private slots:
         g.languageName = QStringLiteral("Dansk");
         QVERIFY(SettingsFile::write(g).ok());
         const QByteArray before = TestSupport::readAll(SettingsFile::path(dir.path()));
-        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
         g.languageName = QStringLiteral("Svenska");
-        const Status s = SettingsFile::write(g);
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (s.ok())
-            QSKIP("the folder stays writable for this user (running as root)");
+        Status s;
+        {
+            const TestSupport::UnwritableFolder readOnly(dir.path());
+            if (!readOnly.made())
+                QSKIP(qPrintable(readOnly.why()));
+            s = SettingsFile::write(g);
+        }
+        QVERIFY(!s.ok());
         QVERIFY(!s.error().isEmpty());
         QCOMPARE(TestSupport::readAll(SettingsFile::path(dir.path())), before);
     }

@@ -7,9 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#ifdef Q_OS_UNIX
-#include <unistd.h>
-#endif
+#include "TestSupport.h"
 
 // Where the workspace goes when the program runs from an installed tree rather than from its own folder.
 class TestWorkspaceLayout : public QObject {
@@ -18,6 +16,8 @@ class TestWorkspaceLayout : public QObject {
     QTemporaryDir m_dir;
 
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
+    // The update program's path as the launcher is handed it, in the system's own separators.
+    QString native(const QString &relative) const { return QDir::toNativeSeparators(path(relative)); }
     static void touch(const QString &file)
     {
         QDir().mkpath(QFileInfo(file).path());
@@ -46,7 +46,7 @@ private slots:
         QCOMPARE(g.shippedLanguageFolder, g.languageFolder);
         QCOMPARE(g.qtTranslationsFolder, path("portable/translations"));
         QCOMPARE(Workspace::jobFileFolder(g), path("portable"));
-        QCOMPARE(Workspace::updateProgramPath(g), path("portable/") + UpdateJob::updateProgramName());
+        QCOMPARE(Workspace::updateProgramPath(g), native("portable/" + UpdateJob::updateProgramName()));
         QVERIFY(!QFileInfo::exists(path("home/data")));
     }
 
@@ -78,23 +78,41 @@ private slots:
         QVERIFY(QFileInfo(path("home/data/PROJECTS/Plant/bin")).isDir());
     }
 
-    // A portable folder the user cannot write (unpacked by an administrator): the workspace moves to the
-    // user's data folder, what ships is still read from beside the program.
+    // A portable folder the user cannot write (unpacked by an administrator, or installed under Program
+    // Files): the workspace moves to the user's data folder, what ships is still read from beside the
+    // program.
     void aReadOnlyPortableFolderStillShipsItsFiles()
     {
-#ifdef Q_OS_UNIX
-        if (geteuid() == 0)
-            QSKIP("root can write every folder; run as another user to see a read-only program folder");
-#endif
         QDir().mkpath(path("ro/LANGUAGE"));
-        QVERIFY(QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::ExeOwner));
-        const Workspace::Layout l = Workspace::chooseLayout(path("ro"), path("home/data"));
-        QFile::setPermissions(path("ro"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Workspace::Layout l;
+        {
+            const TestSupport::UnwritableFolder readOnly(path("ro"));
+            if (!readOnly.made())
+                QSKIP(qPrintable(readOnly.why()));
+            l = Workspace::chooseLayout(path("ro"), path("home/data"));
+        }
         QVERIFY(l.installed);
         QCOMPARE(l.workspaceFolder, path("home/data"));
         QCOMPARE(l.masterFolder, path("ro/MASTER"));
         QCOMPARE(l.shippedLanguageFolder, path("ro/LANGUAGE"));
         QCOMPARE(l.qtTranslationsFolder, path("ro/translations"));
+    }
+
+    // What the folder's permissions say is not asked: a file is tried. The kernel's sysfs is such a folder
+    // for root, and for Wine, which knows no permissions of folders.
+    void aFolderThatTakesNoFileIsNotTheWorkspace()
+    {
+        const QString folder = QStringLiteral("/sys/kernel");
+        if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable() || TestSupport::canCreateFileIn(folder))
+            QSKIP("no folder here looks writable and takes no file (/sys/kernel does for root and under Wine)");
+        const Workspace::Layout l = Workspace::chooseLayout(folder, path("home/data"));
+        QVERIFY(l.installed);
+        QCOMPARE(l.workspaceFolder, path("home/data"));
+        // Nor does the job file go beside an update program there.
+        Globals g;
+        g.programFolder = path("home/data");
+        g.updateProgramFolder = folder;
+        QCOMPARE(Workspace::jobFileFolder(g), path("home/data"));
     }
 
     void theUsersLanguageFileWinsOverTheShippedOne()
@@ -119,14 +137,14 @@ private slots:
         {
             Globals g;
             Workspace::initFolders(g, Workspace::chooseLayout(path("usr/bin"), path("home/data")));
-            QCOMPARE(Workspace::updateProgramPath(g), path("usr/lib/tessora/") + UpdateJob::updateProgramName());
+            QCOMPARE(Workspace::updateProgramPath(g), native("usr/lib/tessora/" + UpdateJob::updateProgramName()));
             // That folder is writable here, so the job goes beside the program, where it looks for it.
             QCOMPARE(Workspace::jobFileFolder(g), path("usr/lib/tessora"));
         }
         touch(path("home/data/") + UpdateJob::updateProgramName());
         Globals g;
         Workspace::initFolders(g, Workspace::chooseLayout(path("usr/bin"), path("home/data")));
-        QCOMPARE(Workspace::updateProgramPath(g), path("home/data/") + UpdateJob::updateProgramName());
+        QCOMPARE(Workspace::updateProgramPath(g), native("home/data/" + UpdateJob::updateProgramName()));
         QCOMPARE(Workspace::jobFileFolder(g), path("home/data"));
     }
 };

@@ -2,6 +2,7 @@
 #include "core/common/XmlTree.h"
 
 #include "ProductSettings.h"
+#include "TestLinks.h"
 #include "TestSupport.h"
 
 #include <QRegularExpression>
@@ -130,7 +131,7 @@ private slots:
         QTemporaryDir elsewhere;
         const QString victim = elsewhere.filePath("victim.xml");
         QVERIFY(TestSupport::writeFile(victim, "keep me"));
-        QVERIFY(QFile::link(victim, program.filePath("Ethernet_Update.xml")));
+        TESSORA_MAKE(TestSupport::makeSymlink(victim, program.filePath("Ethernet_Update.xml")));
         const Status s = Compile_XML_Parameter(jobIn(program, 0, true), program.path());
         QVERIFY(!s.ok());
         QVERIFY2(s.error().contains("link"), qPrintable(s.error()));

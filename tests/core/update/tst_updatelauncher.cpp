@@ -8,39 +8,25 @@
 #include <QTest>
 #include <QTimer>
 
-#include <csignal>
-
-// The launcher against real child processes: small shell scripts in a temporary folder.
+// The launcher against real child processes: the suites' stand-in program of this build.
 class TestUpdateLauncher : public QObject {
     Q_OBJECT
 
     QTemporaryDir m_dir;
-    // The pid files of the scripts that outlive their test, so that cleanup() ends them also when the
-    // test failed before it did.
-    QStringList m_pidFiles;
 
-    QString script(const QString &name, const QByteArray &body, bool executable = true)
+    // The stand-in program records into the test's folder and runs for sleepMs before it ends.
+    QString child(qint64 sleepMs = 0)
     {
-        const QString path = m_dir.filePath(name);
-        TestSupport::writeFile(path, "#!/bin/sh\n" + body);
-        if (executable)
-            QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner | QFile::ExeGroup);
-        return path;
+        qputenv("TESSORA_CHILD_OUT", QDir::toNativeSeparators(m_dir.path()).toLocal8Bit());
+        qputenv("TESSORA_CHILD_SLEEP_MS", QByteArray::number(sleepMs));
+        QFile::remove(m_dir.filePath("pid"));
+        return QDir::toNativeSeparators(QFileInfo(qEnvironmentVariable("TESSORA_CHILD_PROGRAM")).absoluteFilePath());
     }
 
-    static bool processAlive(qint64 pid) { return pid > 1 && ::kill(pid_t(pid), 0) == 0; }
-
-    // A script that writes its pid and then sleeps for longer than any test runs.
-    QString lingeringScript(const QString &name, QString *pidFile)
+    // The pid the program wrote, once it is there; 0 when it never came.
+    qint64 childPid()
     {
-        *pidFile = m_dir.filePath(name + ".pid");
-        m_pidFiles << *pidFile;
-        return script(name, "echo $$ > \"" + pidFile->toUtf8() + "\"\nexec sleep 30\n");
-    }
-
-    // The pid a script wrote, once it is there; 0 when it never came.
-    static qint64 scriptPid(const QString &pidFile)
-    {
+        const QString pidFile = m_dir.filePath("pid");
         qint64 pid = 0;
         const bool written =
             QTest::qWaitFor([&] { return (pid = TestSupport::readAll(pidFile).trimmed().toLongLong()) > 1; }, 5000);
@@ -50,62 +36,64 @@ class TestUpdateLauncher : public QObject {
 private slots:
     void initTestCase()
     {
-#ifdef Q_OS_WIN
-        QSKIP("the child programs here are shell scripts");
-#endif
         QVERIFY(m_dir.isValid());
+        QVERIFY(QFileInfo(qEnvironmentVariable("TESSORA_CHILD_PROGRAM")).isFile());
     }
 
-    // A child left running would keep the suite's output open, and so the suite itself, for its 30 s.
+    // A child left running would keep the suite's output open, and so the suite itself, for its 30 s:
+    // it is ended here, also when its test failed before it did.
     void cleanup()
     {
-        for (const QString &pidFile : std::as_const(m_pidFiles)) {
-            if (const qint64 pid = scriptPid(pidFile); processAlive(pid))
-                ::kill(pid_t(pid), SIGKILL);
-            QFile::remove(pidFile);
-        }
-        m_pidFiles.clear();
+        const qint64 pid = TestSupport::readAll(m_dir.filePath("pid")).trimmed().toLongLong();
+        if (pid > 1 && TestSupport::processAlive(pid))
+            TestSupport::endProcess(pid);
+        QFile::remove(m_dir.filePath("pid"));
     }
 
     void programThatEndsAtOnceReturnsAtOnce()
     {
-        const QString program = script("quick.sh", "echo \"$@\" > \"$(dirname \"$0\")/args.txt\"\nexit 3\n");
+        const QString program = child();
         ProgramLauncher launcher;
         QElapsedTimer t;
         t.start();
         QCOMPARE(launcher.Start_Program(program, "--job \"a b\"", false), ProgramLauncher::Outcome::Ended);
         QVERIFY2(t.elapsed() < 2000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(TestSupport::readAll(m_dir.filePath("args.txt")), QByteArray("--job a b\n"));
+        QVERIFY(launcher.startError().isEmpty());
     }
 
+    // Neither a missing program nor a file that is no program starts anything (on Windows: a file that
+    // no program is associated with).
     void programThatCannotStartMeansNoWait_data()
     {
         QTest::addColumn<bool>("exists");
         QTest::newRow("missing") << false;
-        QTest::newRow("not executable") << true;
+        QTest::newRow("not a program") << true;
     }
     void programThatCannotStartMeansNoWait()
     {
         QFETCH(bool, exists);
-        const QString program = exists ? script("plain.sh", "sleep 30\n", false) : m_dir.filePath("Ethernet_Update");
+        const QString program = m_dir.filePath(exists ? "plain.tessora-none" : "Ethernet_Update");
+        if (exists)
+            QVERIFY(TestSupport::writeFile(program, "sleep 30\n"));
         ProgramLauncher launcher;
         qint64 clockReads = 0;
         launcher.setClock([&] { return ++clockReads; });
-        QCOMPARE(launcher.Start_Program(program, QString(), false), ProgramLauncher::Outcome::NotStarted);
+        QCOMPARE(launcher.Start_Program(QDir::toNativeSeparators(program), QString(), false),
+                 ProgramLauncher::Outcome::NotStarted);
         QCOMPARE(clockReads, 0);
+        QVERIFY(!launcher.startError().isEmpty());
     }
 
     // A program still running at the limit is left running; the wait handles no events meanwhile.
     void limitReachedLeavesProgramRunning()
     {
-        QString pidFile;
-        const QString program = lingeringScript("slow.sh", &pidFile);
+        const QString program = child(30000);
         bool timerFired = false;
         QTimer::singleShot(0, this, [&] { timerFired = true; });
 
-        constexpr qint64 limit = 300;
         ProgramLauncher launcher;
-        launcher.setWaitLimit(limit);
+        launcher.setWaitLimit(300);
         QElapsedTimer t;
         t.start();
         QCOMPARE(launcher.Start_Program(program, QString(), false), ProgramLauncher::Outcome::StillRunning);
@@ -113,20 +101,19 @@ private slots:
         // Both clocks count whole milliseconds, each cut off at its own moment: the launcher's two
         // readings 300 apart can lie only just over 299 ms apart in real time, which this clock, started
         // earlier, may still read as 299. One millisecond less is what the two clocks guarantee.
-        QVERIFY2(waited >= limit - 1 && waited < 10000, qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= 300 - 1 && waited < 10000, qPrintable(QString::number(waited)));
         QVERIFY(!timerFired);
 
-        const qint64 pid = scriptPid(pidFile);
-        QVERIFY(processAlive(pid));
-        ::kill(pid_t(pid), SIGTERM);
+        const qint64 pid = childPid();
+        QVERIFY(TestSupport::processAlive(pid));
+        TestSupport::endProcess(pid);
         QTRY_VERIFY(timerFired);
     }
 
     // The default limit of 150 s, on a clock that runs fast.
     void defaultLimitOnInjectedClock()
     {
-        QString pidFile;
-        const QString program = lingeringScript("slow2.sh", &pidFile);
+        const QString program = child(30000);
         ProgramLauncher launcher;
         QCOMPARE(launcher.waitLimit(), qint64(150000));
         qint64 now = 0;
@@ -140,9 +127,9 @@ private slots:
         // Start time, then one reading per poll until 150000 ms have passed.
         QCOMPARE(seen.size(), 1 + 15);
         QCOMPARE(seen.last() - seen.first(), qint64(150000));
-        const qint64 pid = scriptPid(pidFile);
-        QVERIFY(processAlive(pid));
-        ::kill(pid_t(pid), SIGTERM);
+        const qint64 pid = childPid();
+        QVERIFY(TestSupport::processAlive(pid));
+        TestSupport::endProcess(pid);
     }
 };
 

@@ -1,23 +1,108 @@
 #include "TestSupport.h"
 
 #include <QProcess>
+#include <QTemporaryFile>
 
-#ifdef Q_OS_UNIX
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
-#else
-#include <qt_windows.h>
+#include <unistd.h>
 #endif
 
 namespace TestSupport {
 
-bool makeFifo(const QString &path)
+bool canCreateFileIn(const QString &folder)
 {
-#ifdef Q_OS_UNIX
-    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    QTemporaryFile probe(folder + QStringLiteral("/probe-XXXXXX"));
+    return probe.open();
+}
+
+namespace {
+
+#ifdef Q_OS_WIN
+bool underWine()
+{
+    return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+// Everyone (S-1-1-0) may neither add files nor folders.
+const QString DenyRule = QStringLiteral("*S-1-1-0:(AD,WD)");
+
+bool icacls(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("icacls"), args);
+    return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+#endif
+
+}
+
+UnwritableFolder::UnwritableFolder(const QString &folder) : m_folder(folder)
+{
+#ifdef Q_OS_WIN
+    m_changed = icacls({QDir::toNativeSeparators(folder), QStringLiteral("/deny"), DenyRule});
 #else
-    Q_UNUSED(path);
-    return false;
+    m_changed = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+#endif
+    m_made = m_changed && !canCreateFileIn(folder);
+    if (m_made)
+        return;
+#ifdef Q_OS_WIN
+    m_why = underWine() ? QStringLiteral("Wine enforces no access rights: every folder takes this user's files")
+                        : QStringLiteral("icacls could not deny this user the folder");
+#else
+    m_why = ::geteuid() == 0 ? QStringLiteral("root writes in every folder, whatever its permissions")
+                             : QStringLiteral("the folder's permissions could not be changed");
+#endif
+    undo();
+}
+
+UnwritableFolder::~UnwritableFolder()
+{
+    undo();
+}
+
+void UnwritableFolder::undo()
+{
+    if (!m_changed)
+        return;
+    m_changed = false;
+#ifdef Q_OS_WIN
+    icacls({QDir::toNativeSeparators(m_folder), QStringLiteral("/remove:d"), QStringLiteral("*S-1-1-0")});
+#else
+    QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
+}
+
+bool processAlive(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, DWORD(pid));
+    if (!process)
+        return false;
+    DWORD code = 0;
+    const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+    CloseHandle(process);
+    return running;
+#else
+    return pid > 1 && ::kill(pid_t(pid), 0) == 0;
+#endif
+}
+
+void endProcess(qint64 pid)
+{
+#ifdef Q_OS_WIN
+    if (const HANDLE process = OpenProcess(PROCESS_TERMINATE, FALSE, DWORD(pid))) {
+        TerminateProcess(process, 1);
+        CloseHandle(process);
+    }
+#else
+    if (pid > 1)
+        ::kill(pid_t(pid), SIGTERM);
 #endif
 }
 
@@ -54,6 +139,22 @@ ProgramRun runProgram(const QString &program, const QStringList &args, const QSt
     r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
+}
+
+QString copyProgram(const QString &program, const QString &folder)
+{
+    const QFileInfo from(program);
+    const QString to = QDir(folder).filePath(from.fileName());
+    if (!QDir().mkpath(folder) || !QFile::copy(program, to))
+        return QString();
+#ifdef Q_OS_WIN
+    const QDir beside = from.absoluteDir();
+    for (const QString &library : beside.entryList({QStringLiteral("*.dll")}, QDir::Files)) {
+        if (!QFile::copy(beside.filePath(library), QDir(folder).filePath(library)))
+            return QString();
+    }
+#endif
+    return to;
 }
 
 ProgramRun runCli(const QStringList &args, const QString &workingFolder)

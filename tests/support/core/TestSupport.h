@@ -33,8 +33,32 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
     return f.write(bytes) == bytes.size();
 }
 
-// A FIFO at path, for readers and writers that must refuse what is not a regular file.
-bool makeFifo(const QString &path);
+// Makes a folder one in which this user cannot create files, by the means the system has (permissions on
+// Unix, a denying access rule on Windows), for as long as the object lives. made() is false, with why(),
+// where those means do not hold here (root, or Wine, which enforces no access rights).
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const QString &folder);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder &) = delete;
+    UnwritableFolder &operator=(const UnwritableFolder &) = delete;
+    bool made() const { return m_made; }
+    const QString &why() const { return m_why; }
+
+private:
+    void undo();
+    QString m_folder;
+    bool m_changed = false;
+    bool m_made = false;
+    QString m_why;
+};
+
+// Whether this user can create a file in the folder (tried, and the file removed again).
+bool canCreateFileIn(const QString &folder);
+
+// A process of this machine by its id: whether it still runs, and ending it.
+bool processAlive(qint64 pid);
+void endProcess(qint64 pid);
 
 // Sets the time of the last change of a file or a folder (links are followed).
 bool setModified(const QString &path, const QDateTime &when);
@@ -48,6 +72,10 @@ struct ProgramRun {
 
 // Runs a program to its end; an empty working folder keeps the test's own.
 ProgramRun runProgram(const QString &program, const QStringList &args, const QString &workingFolder = QString());
+
+// A copy of a program of this build in a folder of its own, with what it loads beside it (on Windows the
+// libraries it sits with); its path, or empty when it could not be copied.
+QString copyProgram(const QString &program, const QString &folder);
 
 // The real tessora-cli of this build.
 ProgramRun runCli(const QStringList &args, const QString &workingFolder = QString());

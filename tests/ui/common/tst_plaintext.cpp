@@ -32,7 +32,13 @@ QString markup(int number)
     return QStringLiteral("<b>%1</b> &amp; <i>x</i>").arg(number);
 }
 
+// A configuration is named like its folder. Windows keeps no "<" or ">" in a folder's name: there the
+// name carries entities only, which a label that took it for rich text would still show as other text.
+#ifdef Q_OS_WIN
+const QString ConfigName = QStringLiteral("Hall &lt;A&gt; &amp; B");
+#else
 const QString ConfigName = QStringLiteral("<i>Hall</i> &lt;A&gt;");
+#endif
 
 // What a user sees of a text in a widget that renders it with the given format.
 QString seen(const QString &text, Qt::TextFormat format)

@@ -1,6 +1,7 @@
 // The DALI Access window as a whole and its device page: layout and texts, the opening sequence, the
 // page-dependent buttons, Select All / Clear All, the header menus, OK, Cancel and the close box.
 #include "DaliWindowDriver.h"
+#include "TestLinks.h"
 #include "ui/shell/TFTessoraFirmWare.h"
 
 #include <QContextMenuEvent>
@@ -197,15 +198,12 @@ void TestDaliAccessWindow::aLinkToNothingIsSaidUnreadable_data()
 
 void TestDaliAccessWindow::aLinkToNothingIsSaidUnreadable()
 {
-#ifndef Q_OS_UNIX
-    QSKIP("symbolic links of this kind are Unix links");
-#endif
     // Such a link is a file that cannot be read, not one that was never saved: opening with the
     // initial values would hide it.
     QFETCH(QString, file);
     QFETCH(QString, target);
     DaliWindowDriver d;
-    QVERIFY(QFile::link(target, d.dir.filePath(file)));
+    TESSORA_MAKE(TestSupport::makeSymlink(target, d.dir.filePath(file)));
     TFDALI_Access w(d.g, d.prompts);
     w.show();
     QCOMPARE(d.prompts.errors().size(), 1);

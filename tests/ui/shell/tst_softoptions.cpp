@@ -1,5 +1,6 @@
 #include "LocalHttpServer.h"
 #include "ScriptedPrompts.h"
+#include "TestLinks.h"
 #include "TestSupport.h"
 
 #include "core/shell/Globals.h"
@@ -17,9 +18,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 
 // The options dialog on its own, over a temporary language folder.
 struct Options {
@@ -166,9 +164,12 @@ private slots:
         o.language(".Hidden");
         QVERIFY(QDir(o.dir.path()).mkdir("Folder.lng"));
         QVERIFY(TestSupport::writeFile(o.dir.filePath("Notes.txt"), "STR1 = x\n"));
+        // Where the system makes no such link, the list is the same without it.
+        const TestSupport::Made link = TestSupport::makeSymlink(o.dir.filePath("Deutsch.lng"), o.dir.filePath("Link.lng"));
+        QVERIFY2(link.kind != TestSupport::Made::Failed, qPrintable(link.why));
+        const TestSupport::Made pipe = TestSupport::makeFifo(o.dir.filePath("Pipe.lng"));
+        QVERIFY2(pipe.kind != TestSupport::Made::Failed, qPrintable(pipe.why));
 #ifdef Q_OS_UNIX
-        QVERIFY(QFile::link(o.dir.filePath("Deutsch.lng"), o.dir.filePath("Link.lng")));
-        QCOMPARE(::mkfifo(QFile::encodeName(o.dir.filePath("Pipe.lng")).constData(), 0644), 0);
         // Loaded as name + ".lng", which would not find it here.
         QVERIFY(TestSupport::writeFile(o.dir.filePath("Upper.LNG"), "STR1 = x\n"));
 #endif

@@ -254,31 +254,46 @@ private slots:
         QCOMPARE(table()->rowCount(), 5);
     }
 
-    // Npcap missing on Windows: the capture library cannot even list the interfaces. The only case
-    // here that a stand-in link plays, as no machine of ours lacks the library.
+    // Npcap missing on Windows, or a wpcap.dll that lacks functions (an old WinPcap, Wine's own): the
+    // capture library cannot even list the interfaces. Stand-in links play these here.
+    void withoutCaptureDriver_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("not installed") << int(EthernetLink::Error::Kind::NoCaptureDriver) << StringTable::englishText(830);
+        QTest::newRow("lacks functions") << int(EthernetLink::Error::Kind::IncompleteCaptureDriver)
+                                         << StringTable::englishText(853).arg("pcap_set_immediate_mode");
+    }
     void withoutCaptureDriver()
     {
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
         struct NoDriver final : EthernetLink {
+            explicit NoDriver(Error e) : error(std::move(e)) {}
+            Error error;
             int opened = 0;
-            static Error missing() { return {Error::Kind::NoCaptureDriver, QStringLiteral("wpcap.dll")}; }
-            QList<Interface> interfaces(Error &error) override
+            QList<Interface> interfaces(Error &e) override
             {
-                error = missing();
+                e = error;
                 return {};
             }
-            Error open(const QString &) override { return ++opened, missing(); }
+            Error open(const QString &) override { return ++opened, error; }
             MacAddress localMac() const override { return {}; }
-            Error send(const QByteArray &) override { return missing(); }
+            Error send(const QByteArray &) override { return error; }
             std::optional<QByteArray> receive(QDeadlineTimer) override { return std::nullopt; }
         };
-        auto link = std::make_unique<NoDriver>();
+        const EthernetLink::Error error = kind == int(EthernetLink::Error::Kind::NoCaptureDriver)
+                                              ? EthernetLink::Error{EthernetLink::Error::Kind::NoCaptureDriver, "wpcap.dll"}
+                                              : EthernetLink::Error{EthernetLink::Error::Kind::IncompleteCaptureDriver,
+                                                                    "pcap_set_immediate_mode"};
+        auto link = std::make_unique<NoDriver>(error);
         NoDriver *seen = link.get();
         search()->setLink(std::move(link));
         search()->show();
         QVERIFY(QTest::qWaitForWindowExposed(search()));
-        QTRY_COMPARE(m_prompts.errors(), QStringList {m_globals.str(830)});
-        QCOMPARE(in<QLabel>(search(), "L_Status")->text(), m_globals.str(830));
-        QVERIFY(m_globals.str(830).contains(QStringLiteral("install Npcap")));
+        QTRY_COMPARE(m_prompts.errors(), QStringList {shown});
+        QCOMPARE(in<QLabel>(search(), "L_Status")->text(), shown);
+        QVERIFY(shown.contains(QStringLiteral("Npcap")));
         QCOMPARE(table()->rowCount(), 0);
         QVERIFY(!button("Btn_Find")->isEnabled());
         QVERIFY(!button("Btn_Use")->isEnabled());

@@ -1,6 +1,7 @@
 #include "core/shell/Globals.h"
 #include "core/update/IcmpEchoClient.h"
 #include "core/update/ProgramLauncher.h"
+#include "core/update/UpdateJob.h"
 #include "ui/update/TFBoot.h"
 
 #include "ScriptedPrompts.h"
@@ -87,6 +88,11 @@ class TestUpdateDialog : public QObject {
     }
     QString jobPath() const { return m_dir.filePath("Ethernet_Update.xml"); }
     QString seenPath() const { return m_dir.filePath("seen_job.xml"); }
+    // The update program of a program folder, as the dialog hands it to the launcher.
+    static QString updateProgram(const QString &folder)
+    {
+        return QDir::toNativeSeparators(folder + '/' + UpdateJob::updateProgramName());
+    }
 
     void open()
     {
@@ -103,15 +109,10 @@ class TestUpdateDialog : public QObject {
 private slots:
     void initTestCase()
     {
-#ifdef Q_OS_WIN
-        QSKIP("the update program here is a shell script");
-#endif
         QVERIFY(m_dir.isValid());
-        // The update program keeps a copy of the job it was started with.
-        const QString program = m_dir.filePath("Ethernet_Update");
-        QVERIFY(TestSupport::writeFile(program, "#!/bin/sh\ncp \"$(dirname \"$0\")/Ethernet_Update.xml\" \""
-                                                    + seenPath().toUtf8() + "\"\n"));
-        QFile::setPermissions(program, QFile::permissions(program) | QFile::ExeOwner);
+        // The update program is the suites' stand-in, which keeps a copy of the job it was started with.
+        QVERIFY(QFile::copy(qEnvironmentVariable("TESSORA_CHILD_PROGRAM"), updateProgram(m_dir.path())));
+        qputenv("TESSORA_CHILD_COPY", QDir::toNativeSeparators(jobPath() + '|' + seenPath()).toLocal8Bit());
     }
 
     void init()
@@ -237,7 +238,7 @@ private slots:
         QVERIFY2(m_prompts.shown.isEmpty(), qPrintable(m_prompts.texts().join('|')));
         QCOMPARE(m_echo->hosts, (QStringList {"10.0.0.07", "10.0.0.07"}));
         QCOMPARE(m_globals.lastDeviceAddress, QStringLiteral("10.0.0.07"));
-        QCOMPARE(m_launcher->programs, QStringList {m_dir.filePath("Ethernet_Update")});
+        QCOMPARE(m_launcher->programs, QStringList {updateProgram(m_dir.path())});
         QCOMPARE(m_launcher->cursors, QList<Qt::CursorShape> {Qt::WaitCursor});
         QVERIFY(!QGuiApplication::overrideCursor());
         QVERIFY(m_boot->isVisible());
@@ -393,8 +394,8 @@ private slots:
         m_globals.programFolder = empty.path();
         open();
         QTest::mouseClick(control<QPushButton>("Btn_Update"), Qt::LeftButton);
-        const QString program = QDir::toNativeSeparators(empty.filePath("Ethernet_Update"));
-        QCOMPARE(m_launcher->programs, QStringList {empty.filePath("Ethernet_Update")});
+        const QString program = updateProgram(empty.path());
+        QCOMPARE(m_launcher->programs, QStringList {program});
         QCOMPARE(m_prompts.errors().size(), 1);
         QVERIFY2(m_prompts.errors()[0].startsWith(
                      QStringLiteral("The update program \"%1\" cannot be started: ").arg(program)),
@@ -426,7 +427,7 @@ private slots:
         else
             m_globals.programFolder = empty.path();
         const QString firmware = QDir::toNativeSeparators(m_globals.masterFolder + "/Sim30517.sim");
-        const QString program = QDir::toNativeSeparators(empty.filePath("Ethernet_Update"));
+        const QString program = updateProgram(empty.path());
         open();
         QTest::mouseClick(control<QPushButton>("Btn_Update"), Qt::LeftButton);
         QCOMPARE(m_prompts.errors().size(), 1);
