@@ -154,6 +154,10 @@ int dcp(const QStringList &args)
         return fail(QStringLiteral("\"%1\" is not a MAC address (six pairs of hexadecimal digits: 00:1b:1e:30:51:01)")
                         .arg(macText),
                     2);
+    // A group address (broadcast, the DCP multicast) reaches every device that listens to it, and a
+    // Set or a reset is for one device.
+    if ((*mac)[0] & 0x01)
+        return fail(QStringLiteral("\"%1\" is a group address: give the MAC address of one device").arg(macText), 2);
     r.mac = *mac;
 
     StringTable english;

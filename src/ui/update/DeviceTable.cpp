@@ -72,6 +72,9 @@ QTableWidget *create(QWidget *parent)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->verticalHeader()->hide();
     table->horizontalHeader()->setMinimumSectionSize(40);
+    // A selected row reaches into every column, and the header would paint every heading bold: wider
+    // than the room measured for it, and cut at both ends. Headings stay in the font they are fitted in.
+    table->horizontalHeader()->setHighlightSections(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     table->setWordWrap(false);

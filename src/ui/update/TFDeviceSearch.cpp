@@ -227,6 +227,8 @@ void TFDeviceSearch::Btn_FindClick()
 bool TFDeviceSearch::whileBusy(const std::function<void(DcpDiscovery &)> &exchange)
 {
     m_closedWhileBusy = false;
+    // What the line said is about the exchange before; this one says its own when it ends.
+    L_Status->clear();
     setBusy(true);
     DcpDiscovery discovery(*m_link);
     discovery.setProcessEvents([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });

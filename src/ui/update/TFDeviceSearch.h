@@ -64,8 +64,8 @@ private:
     const Dcp::Device *selectedDevice() const;
     QString chosenInterface() const;
     void setBusy(bool busy);
-    // Runs one exchange with the devices while the window shows it is busy; false when the window was
-    // closed meanwhile (the result then goes nowhere).
+    // Runs one exchange with the devices while the window shows it is busy, its status line cleared;
+    // false when the window was closed meanwhile (the result then goes nowhere).
     bool whileBusy(const std::function<void(DcpDiscovery &)> &exchange);
     // Shows the dialog for the chosen device (its row in row); true when it closed with OK.
     bool prepareSet(DcpSetDialog *dialog, int &row);

@@ -146,6 +146,9 @@ private slots:
         QTest::newRow("unknown action") << QStringList {"rename", mac, "x"};
         QTest::newRow("no MAC") << QStringList {"blink"};
         QTest::newRow("bad MAC") << QStringList {"blink", "00:1b:1e:30:51"};
+        // A group address is no one device's: every device that takes it would be set or reset.
+        QTest::newRow("broadcast MAC") << QStringList {"reset", "ff:ff:ff:ff:ff:ff", "--yes"};
+        QTest::newRow("DCP multicast MAC") << QStringList {"set-name", "01:0e:cf:00:00:00", "dali-gw-9"};
         QTest::newRow("name missing") << QStringList {"set-name", mac};
         QTest::newRow("two names") << QStringList {"set-name", mac, "a", "b"};
         QTest::newRow("mask missing") << QStringList {"set-ip", mac, "10.0.0.1"};

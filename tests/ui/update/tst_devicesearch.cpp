@@ -4,6 +4,7 @@
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFDeviceSearch.h"
 
+#include "DcpTestBytes.h"
 #include "DcpTestDevices.h"
 #include "DcpTestLink.h"
 #include "ScriptedPrompts.h"
@@ -18,7 +19,40 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+namespace {
+
+// One of our gateways on a link that exists only here: it answers the search the window starts.
+struct OneGateway final : EthernetLink {
+    static constexpr MacAddress Ours {0x02, 0x00, 0x00, 0x00, 0xd0, 0x01};
+    QByteArray answer;
+    QList<Interface> interfaces(Error &) override { return {{QStringLiteral("stand-in"), QString(), Ours}}; }
+    Error open(const QString &) override { return {}; }
+    MacAddress localMac() const override { return Ours; }
+    Error send(const QByteArray &request) override
+    {
+        using DcpTestBytes::block;
+        using DcpTestBytes::u16;
+        const QByteArray blocks = block(1, 2, u16(1) + QByteArray::fromHex("c0a802cdffffff00c0a80201"))
+                                  + block(2, 2, u16(0) + QByteArray("dali-gw-1"))
+                                  + block(2, 3, u16(0) + u16(0x01A7) + u16(0x0171));
+        answer = QByteArray(reinterpret_cast<const char *>(Ours.data()), 6) + QByteArray::fromHex("001b1e305101")
+                 + u16(0x8892) + u16(0xFEFF) + QByteArray::fromHex("0501") + request.mid(18, 4) + u16(0)
+                 + u16(int(blocks.size())) + blocks;
+        return {};
+    }
+    std::optional<QByteArray> receive(QDeadlineTimer deadline) override
+    {
+        if (!answer.isEmpty())
+            return std::exchange(answer, QByteArray());
+        QThread::msleep(quint64(qBound(qint64(0), deadline.remainingTime(), qint64(5))));
+        return std::nullopt;
+    }
+};
+
+}
 
 // The search window against real frames: the device stand-in answers on a private veth link, this
 // suite runs in the network namespace at its other end.
@@ -324,28 +358,50 @@ private slots:
         if (!headings.isEmpty())
             m_globals.strings.set(829, headings);
         m_boot->Set_Lang();
-        // A link without interfaces: the window opens and searches nothing.
-        struct NoInterfaces final : EthernetLink {
-            QList<Interface> interfaces(Error &) override { return {}; }
-            Error open(const QString &) override { return {}; }
-            MacAddress localMac() const override { return {}; }
-            Error send(const QByteArray &) override { return {}; }
-            std::optional<QByteArray> receive(QDeadlineTimer) override { return std::nullopt; }
-        };
-        search()->setLink(std::make_unique<NoInterfaces>());
+        // The window as after every search: one device listed and its row selected. The stand-in link
+        // answers the search itself, so nothing is sent anywhere.
+        search()->setLink(std::make_unique<OneGateway>());
         search()->show();
         QVERIFY(QTest::qWaitForWindowExposed(search()));
+        QTRY_COMPARE(table()->selectedItems().size(), DeviceTable::ColumnCount);
+        QVERIFY(button("Btn_Find")->isEnabled());
 
         QHeaderView *header = table()->horizontalHeader();
-        const int margins = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        const int margins = 2 * margin;
         QStringList full = m_globals.str(829).split('|');
         full.insert(DeviceTable::AddressStateColumn, m_globals.str(DcpTexts::AddressStateHeading));
+        // What a heading paints, as the difference to the same header with the texts taken out. The
+        // header draws a heading only inside its section's margins: one painted wider than that room
+        // (in whatever font the header paints it) is cut off at both ends, and its ink reaches both
+        // edges of the room.
+        auto cutAtBothEnds = [&](int c) {
+            QStringList texts;
+            for (int i = 0; i < DeviceTable::ColumnCount; ++i) {
+                texts << table()->horizontalHeaderItem(i)->text();
+                table()->horizontalHeaderItem(i)->setText(QString());
+            }
+            const QImage without = header->grab().toImage();
+            for (int i = 0; i < DeviceTable::ColumnCount; ++i)
+                table()->horizontalHeaderItem(i)->setText(texts[i]);
+            const QImage with = header->grab().toImage();
+            const auto inkAt = [&](int x) {
+                for (int y = 0; y < with.height(); ++y)
+                    if (x >= 0 && x < with.width() && with.pixel(x, y) != without.pixel(x, y))
+                        return true;
+                return false;
+            };
+            const int left = header->sectionViewportPosition(c) + margin;
+            const int right = header->sectionViewportPosition(c) + header->sectionSize(c) - margin - 1;
+            return inkAt(left) && inkAt(right);
+        };
         auto checkHeadings = [&](QStringList &cut) {
             for (int c = 0; c < DeviceTable::ColumnCount; ++c) {
                 const QTableWidgetItem *item = table()->horizontalHeaderItem(c);
                 const QByteArray where = QByteArray::number(c) + ": " + item->text().toUtf8();
                 QVERIFY2(header->fontMetrics().horizontalAdvance(item->text()) + margins <= header->sectionSize(c),
                          where.constData());
+                QVERIFY2(!cutAtBothEnds(c), where.constData());
                 if (item->text() == full.at(c)) {
                     QVERIFY2(item->toolTip().isEmpty(), where.constData());
                     continue;

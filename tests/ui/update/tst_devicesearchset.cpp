@@ -326,6 +326,34 @@ private slots:
         QVERIFY(button("Btn_Find")->isEnabled());
     }
 
+    // While a device is asked, the status line does not still tell how the exchange before went.
+    void theStatusIsOfTheExchangeUnderWay()
+    {
+        search()->setSetTimeout(300);
+        QVERIFY(openSearch());
+        QVERIFY(select(QLatin1String(DcpTestDevices::Gateway1Mac)));
+        m_prompts.answers = {Prompts::Answer::Yes};
+        QVERIFY(inDialog(search()->assignNameDialog(), "Btn_Assign_Name",
+                         [&] { click(search()->assignNameDialog(), "Btn_Assign_OK"); }));
+        QCOMPARE(status(), QStringLiteral("The device took the new setting."));
+
+        QVERIFY(select(QLatin1String(DcpTestDevices::SilentSetMac)));
+        m_prompts.answers = {Prompts::Answer::Yes};
+        QStringList whileAsking;
+        QTimer sample;
+        connect(&sample, &QTimer::timeout, this, [&] {
+            if (!button("Btn_Find")->isEnabled())
+                whileAsking << status();
+        });
+        sample.start(20);
+        QVERIFY(inDialog(search()->assignNameDialog(), "Btn_Assign_Name",
+                         [&] { click(search()->assignNameDialog(), "Btn_Assign_OK"); }));
+        sample.stop();
+        QVERIFY(!whileAsking.isEmpty());
+        QCOMPARE(whileAsking.filter(QStringLiteral("took")), QStringList());
+        QCOMPARE(status(), QStringLiteral("The device did not answer."));
+    }
+
     void factoryResetAsksFirst()
     {
         QVERIFY(openSearch());
