@@ -224,15 +224,19 @@ void TFDeviceSearch::Btn_FindClick()
         L_Status->setText(m_globals.str(DcpTexts::LimitReached).arg(m_deviceLimit));
 }
 
-bool TFDeviceSearch::whileBusy(const std::function<void(DcpDiscovery &)> &exchange)
+bool TFDeviceSearch::whileBusy(const std::function<void(DcpDiscovery &)> &exchange, Leaving leaving)
 {
     m_closedWhileBusy = false;
+    m_holdOpen = leaving == Leaving::AfterTheAnswer;
+    Btn_Close->setEnabled(!m_holdOpen);
     // What the line said is about the exchange before; this one says its own when it ends.
     L_Status->clear();
     setBusy(true);
     DcpDiscovery discovery(*m_link);
     discovery.setProcessEvents([] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     exchange(discovery);
+    m_holdOpen = false;
+    Btn_Close->setEnabled(true);
     setBusy(false);
     return !m_closedWhileBusy;
 }
@@ -292,6 +296,9 @@ void TFDeviceSearch::Btn_UseClick()
 
 void TFDeviceSearch::done(int result)
 {
+    // Esc and the close box while a Set waits for its answer: the window stays (its Close is off).
+    if (m_holdOpen)
+        return;
     if (m_busy)
         m_closedWhileBusy = true;
     QDialog::done(result);

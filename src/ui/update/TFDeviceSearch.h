@@ -64,9 +64,13 @@ private:
     const Dcp::Device *selectedDevice() const;
     QString chosenInterface() const;
     void setBusy(bool busy);
+    // Whether the window may be closed while an exchange runs: a search or a Blink may be left, but a
+    // Set stays on screen until the device answered or the wait ended, so that the user learns whether
+    // the device took the change (and the window is not opened again while the Set still runs).
+    enum class Leaving { Allowed, AfterTheAnswer };
     // Runs one exchange with the devices while the window shows it is busy, its status line cleared;
     // false when the window was closed meanwhile (the result then goes nowhere).
-    bool whileBusy(const std::function<void(DcpDiscovery &)> &exchange);
+    bool whileBusy(const std::function<void(DcpDiscovery &)> &exchange, Leaving leaving = Leaving::Allowed);
     // Shows the dialog for the chosen device (its row in row); true when it closed with OK.
     bool prepareSet(DcpSetDialog *dialog, int &row);
     // Says how the Set went; after a done one the device is asked again and its row shows what it
@@ -84,6 +88,7 @@ private:
     std::optional<quint32> m_chosen;
     bool m_busy = false;
     bool m_closedWhileBusy = false;
+    bool m_holdOpen = false; // a Set is under way
 
     QLabel *L_Interface = nullptr;
     QComboBox *CB_Interface = nullptr;

@@ -49,7 +49,7 @@ void TFDeviceSearch::Btn_Assign_NameClick()
     DcpDiscovery::SetResult result;
     if (!whileBusy([&](DcpDiscovery &discovery) {
             result = discovery.setNameOfStation(m_interface, device.mac, name, m_assignName->storage(), m_setTimeoutMs);
-        }))
+        }, Leaving::AfterTheAnswer))
         return;
     afterSet(row, result, name, DcpTexts::SetDone);
 }
@@ -64,7 +64,7 @@ void TFDeviceSearch::Btn_Assign_AddressClick()
     if (!whileBusy([&](DcpDiscovery &discovery) {
             result = discovery.setIpParameters(m_interface, device.mac, m_assignAddress->ip(), m_assignAddress->mask(),
                                                m_assignAddress->gateway(), m_assignAddress->storage(), m_setTimeoutMs);
-        }))
+        }, Leaving::AfterTheAnswer))
         return;
     afterSet(row, result, device.nameOfStation, DcpTexts::SetDone);
 }
@@ -84,7 +84,7 @@ void TFDeviceSearch::Btn_ResetClick()
     DcpDiscovery::SetResult result;
     if (!whileBusy([&](DcpDiscovery &discovery) {
             result = discovery.resetToFactory(m_interface, device.mac, m_setTimeoutMs);
-        }))
+        }, Leaving::AfterTheAnswer))
         return;
     // Its name is gone: it is asked together with all the others.
     afterSet(row, result, QString(), DcpTexts::ResetDone);

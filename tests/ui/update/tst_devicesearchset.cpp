@@ -354,6 +354,38 @@ private slots:
         QCOMPARE(status(), QStringLiteral("The device did not answer."));
     }
 
+    // Esc, the close box and Close while a Set waits for its answer leave the window open: the user
+    // learns how the Set went, and the update dialog cannot open the window again meanwhile.
+    void aSetUnderWayKeepsTheWindow()
+    {
+        search()->setSetTimeout(300);
+        QVERIFY(openSearch());
+        QVERIFY(select(QLatin1String(DcpTestDevices::SilentSetMac)));
+        m_prompts.answers = {Prompts::Answer::Yes};
+        bool tried = false;
+        bool closeWasOff = false;
+        QTimer attempt;
+        connect(&attempt, &QTimer::timeout, this, [&] {
+            if (tried || button("Btn_Find")->isEnabled())
+                return; // not yet under way
+            tried = true;
+            closeWasOff = !button("Btn_Close")->isEnabled();
+            QTest::keyClick(search(), Qt::Key_Escape);
+            search()->close();
+        });
+        attempt.start(20);
+        QVERIFY(inDialog(search()->assignNameDialog(), "Btn_Assign_Name",
+                         [&] { click(search()->assignNameDialog(), "Btn_Assign_OK"); }));
+        attempt.stop();
+        QVERIFY(tried);
+        QVERIFY(closeWasOff);
+        QVERIFY(search()->isVisible());
+        QCOMPARE(status(), QStringLiteral("The device did not answer."));
+        QVERIFY(button("Btn_Close")->isEnabled());
+        QTest::mouseClick(button("Btn_Close"), Qt::LeftButton);
+        QVERIFY(!search()->isVisible());
+    }
+
     void factoryResetAsksFirst()
     {
         QVERIFY(openSearch());
