@@ -113,6 +113,10 @@ def own_texts():
         890: "More devices answered than the list holds: only the first %1 are shown.",
         891: "The Name of Station cannot be assigned:",
         892: "The device is reset to its factory settings.",
+        893: "Another device of the list already has this name of station (%1): the PROFINET controller "
+             "reaches only one of two devices with the same name.",
+        894: "Another device of the list already has this IP address (%1): the update and the PROFINET "
+             "controller would reach either of them.",
         # GSDML save: the questions before writing a file whose input data engineering tools refuse. The
         # number is the one the communication settings show as Number Byte Out (STR536); %1 is the
         # length, %2 the limit.

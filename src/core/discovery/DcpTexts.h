@@ -6,7 +6,7 @@ class StringTable;
 // What the user reads about a device and the answers to a Set: texts from the string table.
 namespace DcpTexts {
 
-// The string-table entries of the DCP Set from the device search (860 to 892).
+// The string-table entries of the DCP Set from the device search (860 to 894).
 inline constexpr int AssignName = 860;
 inline constexpr int AssignAddress = 861;
 inline constexpr int FactoryReset = 862;
@@ -29,6 +29,8 @@ inline constexpr int AddressStateHeading = 884;
 inline constexpr int LimitReached = 890; // %1 the limit
 inline constexpr int NameRefused = 891;
 inline constexpr int ResetDone = 892;
+inline constexpr int NameHeldByAnother = 893;    // %1 the MAC addresses of the other devices
+inline constexpr int AddressHeldByAnother = 894; // %1 the MAC addresses of the other devices
 
 // What a block error of a Set answer means; every code a device may send has its own text.
 QString blockError(quint8 code, const StringTable &strings);

@@ -61,6 +61,24 @@ void DcpSetDialog::Set_Lang()
     Btn_Cancel->setText(m_globals.str(403));
 }
 
+void DcpSetDialog::setDevice(const Dcp::Device &device, const QList<Dcp::Device> &listed)
+{
+    m_device = device;
+    m_others.clear();
+    for (const Dcp::Device &d : listed)
+        if (d.mac != device.mac)
+            m_others << d;
+}
+
+QString DcpSetDialog::othersWhere(const std::function<bool(const Dcp::Device &)> &held) const
+{
+    QStringList macs;
+    for (const Dcp::Device &d : m_others)
+        if (held(d))
+            macs << Dcp::macText(d.mac);
+    return macs.join(QStringLiteral(", "));
+}
+
 Dcp::Storage DcpSetDialog::storage() const
 {
     return CB_Permanent->isChecked() ? Dcp::Storage::Permanent : Dcp::Storage::Temporary;
@@ -94,6 +112,8 @@ void DcpSetDialog::Btn_OKClick()
         text += QLatin1Char(' ') + m_globals.str(DcpTexts::TemporaryNote);
     if (!GatewayIdentity::isGateway(m_device))
         text += QStringLiteral("\n\n") + m_globals.str(DcpTexts::NotOurGateway);
+    if (const QString held = heldByAnother(); !held.isEmpty())
+        text += QStringLiteral("\n\n") + held;
     if (m_prompts.confirmYesNo(this, text) == Prompts::Answer::Yes)
         accept();
 }

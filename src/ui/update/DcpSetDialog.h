@@ -3,6 +3,9 @@
 #include "core/discovery/DcpFrame.h"
 
 #include <QDialog>
+#include <QList>
+
+#include <functional>
 
 class Prompts;
 class QCheckBox;
@@ -22,8 +25,8 @@ public:
 
     DcpSetDialog(Globals &globals, Prompts &prompts, QWidget *parent);
 
-    // The device the next showing is for.
-    void setDevice(const Dcp::Device &device) { m_device = device; }
+    // The device the next showing is for, and the other devices the search listed with it.
+    void setDevice(const Dcp::Device &device, const QList<Dcp::Device> &listed = {});
     Dcp::Storage storage() const;
 
     virtual void Set_Lang();
@@ -37,6 +40,10 @@ protected:
     virtual QString check() const = 0;
     // What is about to be sent to which device.
     virtual QString question() const = 0;
+    // A sentence naming the other listed devices that already hold the value; empty when none does.
+    virtual QString heldByAnother() const = 0;
+    // The MAC addresses of the other listed devices for which held is true, separated by commas.
+    QString othersWhere(const std::function<bool(const Dcp::Device &)> &held) const;
     virtual QWidget *firstField() const = 0;
     // Places the permanent check box and the buttons below the fields, which end at fieldsBottom,
     // and gives the window its height.
@@ -45,6 +52,7 @@ protected:
     Globals &m_globals;
     Prompts &m_prompts;
     Dcp::Device m_device;
+    QList<Dcp::Device> m_others;
 
 private:
     QLabel *L_Device = nullptr;

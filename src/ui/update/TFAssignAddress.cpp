@@ -129,6 +129,13 @@ QString TFAssignAddress::question() const
              DcpTexts::currentName(m_device, m_globals.strings));
 }
 
+QString TFAssignAddress::heldByAnother() const
+{
+    const quint32 wanted = ip();
+    const QString macs = othersWhere([&](const Dcp::Device &d) { return d.hasIp && wanted != 0 && d.ip == wanted; });
+    return macs.isEmpty() ? QString() : m_globals.str(DcpTexts::AddressHeldByAnother).arg(macs);
+}
+
 QWidget *TFAssignAddress::firstField() const
 {
     return m_octets[0];

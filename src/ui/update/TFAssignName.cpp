@@ -60,6 +60,13 @@ QString TFAssignName::question() const
         .arg(name(), Dcp::macText(m_device.mac), DcpTexts::currentName(m_device, m_globals.strings));
 }
 
+QString TFAssignName::heldByAnother() const
+{
+    const QString wanted = name();
+    const QString macs = othersWhere([&](const Dcp::Device &d) { return d.nameOfStation == wanted; });
+    return macs.isEmpty() ? QString() : m_globals.str(DcpTexts::NameHeldByAnother).arg(macs);
+}
+
 QWidget *TFAssignName::firstField() const
 {
     return E_Name;

@@ -17,6 +17,7 @@ protected:
     void fill(const ParGenFields &fields) override;
     QString check() const override;
     QString question() const override;
+    QString heldByAnother() const override;
     QWidget *firstField() const override;
 
 private:

@@ -35,7 +35,7 @@ bool TFDeviceSearch::prepareSet(DcpSetDialog *dialog, int &row)
     row = selectedRow();
     if (m_busy || row < 0)
         return false;
-    dialog->setDevice(m_devices[row]);
+    dialog->setDevice(m_devices[row], m_devices);
     return dialog->exec() == QDialog::Accepted;
 }
 

@@ -2,6 +2,7 @@
 #include "core/shell/Globals.h"
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFAssignAddress.h"
+#include "core/discovery/DcpTexts.h"
 #include "ui/update/TFAssignName.h"
 #include "ui/update/TFBoot.h"
 #include "ui/update/TFDeviceSearch.h"
@@ -224,6 +225,38 @@ private slots:
                              "This device is not a GX30517 gateway.");
         QCOMPARE(m_net->setsSeen(), QStringList {plc + " ip 0 192.168.2.77 255.255.255.0 0.0.0.0"});
         QCOMPARE(cell(rowOf(plc), DeviceTable::IpColumn), QStringLiteral("192.168.2.77"));
+    }
+
+    // A name or an address that other listed devices already hold is said in the question, with their
+    // MAC addresses; the question answered No sends nothing.
+    void aValueAnotherDeviceHoldsIsSaid()
+    {
+        QVERIFY(openSearch());
+        const QString fresh = QLatin1String(DcpTestDevices::FreshMac);
+        QVERIFY(select(fresh));
+        TFAssignName *nameDialog = search()->assignNameDialog();
+        QVERIFY(inDialog(nameDialog, "Btn_Assign_Name", [&] {
+            in<QLineEdit>(nameDialog, "E_Assign_Name")->setText(QStringLiteral("dali-gw-1"));
+            click(nameDialog, "Btn_Assign_OK");
+            QTest::keyClick(nameDialog, Qt::Key_Escape);
+        }));
+        QCOMPARE(m_prompts.shown.last().text,
+                 "Assign the name of station \"dali-gw-1\" to the device " + fresh + " (without a name of station)?\n\n"
+                     + m_globals.str(DcpTexts::NameHeldByAnother).arg(QLatin1String(DcpTestDevices::Gateway1Mac)));
+
+        TFAssignAddress *addressDialog = search()->assignAddressDialog();
+        QVERIFY(inDialog(addressDialog, "Btn_Assign_Address", [&] {
+            QLineEdit *ip4 = in<QLineEdit>(addressDialog, "E_Assign_IP4");
+            ip4->setFocus();
+            ip4->selectAll();
+            QTest::keyClicks(ip4, "205");
+            click(addressDialog, "Btn_Assign_OK");
+            QTest::keyClick(addressDialog, Qt::Key_Escape);
+        }));
+        QVERIFY(m_prompts.shown.last().text.endsWith(
+            "\n\n" + m_globals.str(DcpTexts::AddressHeldByAnother)
+                           .arg(QLatin1String(DcpTestDevices::Gateway1Mac) + ", " + QLatin1String(DcpTestDevices::ConflictMac))));
+        QVERIFY(m_net->setsSeen().isEmpty());
     }
 
     // A name the rule refuses and a question answered No send nothing, and the dialog keeps what was typed.
