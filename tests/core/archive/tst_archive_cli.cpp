@@ -36,6 +36,7 @@ private slots:
     void refusalIsOneLine_data();
     void refusalIsOneLine();
     void withoutTheZipLibrary();
+    void nameTooLongIsOneLine();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -159,6 +160,19 @@ void TestArchiveCli::refusalIsOneLine()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith("tessora-cli: The archive ") && r.err.count('\n') == 1 && r.err.endsWith('\n'), r.err.constData());
     QVERIFY(r.out.isEmpty());
+}
+
+// A name longer than the file system holds fails where the folder is put in place; Qt's note of the
+// failed stat() stays off stderr.
+void TestArchiveCli::nameTooLongIsOneLine()
+{
+    const QString zip = dir->filePath("Plant.zip");
+    QCOMPARE(TestSupport::runCli({"export", conf, "-o", zip}).exitCode, 0);
+    QVERIFY(QDir().mkpath(dir->filePath("ws")));
+    const ProgramRun r = TestSupport::runCli({"import", zip, "--name", QString(300, 'P'), "--workspace", dir->filePath("ws")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("tessora-cli: Error! Name project is not valid") && r.err.count('\n') == 1, r.err.constData());
+    QVERIFY(QDir(dir->filePath("ws/PROJECTS")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 // A system without libzip: export and import say that the library is missing, not that the archive is
