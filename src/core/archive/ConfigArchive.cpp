@@ -238,7 +238,7 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
     Leftovers::removeStale(parent);
     QTemporaryDir staging(QDir(parent).filePath(QLatin1String(Leftovers::ImportFolderPrefix) + QStringLiteral("XXXXXX")));
     if (!staging.isValid()) {
-        result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(parent));
+        result.error = QStringLiteral("Cannot create a folder in \"%1\": %2").arg(shown(parent), staging.errorString());
         return result;
     }
     // A temporary folder is private to its owner; the configuration gets the access of its neighbours.

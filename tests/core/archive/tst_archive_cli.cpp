@@ -37,6 +37,7 @@ private slots:
     void refusalIsOneLine();
     void withoutTheZipLibrary();
     void nameTooLongIsOneLine();
+    void projectsNotWritable();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -173,6 +174,33 @@ void TestArchiveCli::nameTooLongIsOneLine()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith("tessora-cli: Error! Name project is not valid") && r.err.count('\n') == 1, r.err.constData());
     QVERIFY(QDir(dir->filePath("ws/PROJECTS")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A PROJECTS folder the user may not write into: the message gives the system's reason.
+void TestArchiveCli::projectsNotWritable()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Windows grants access by ACLs, which the test cannot set up the same way");
+#else
+    const QString zip = dir->filePath("Plant.zip");
+    QCOMPARE(TestSupport::runCli({"export", conf, "-o", zip}).exitCode, 0);
+    const QString projects = dir->filePath("ws/PROJECTS");
+    QVERIFY(QDir().mkpath(projects));
+    for (const QString &p : {dir->path(), dir->filePath("ws")})
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(zip).constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(projects).constData(), 0555) == 0);
+    QStringList command{qEnvironmentVariable("TESSORA_CLI"), "import", zip, "--workspace", dir->filePath("ws")};
+    if (::geteuid() == 0)
+        command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
+    const ProgramRun r = TestSupport::runProgram(command.takeFirst(), command);
+    ::chmod(QFile::encodeName(projects).constData(), 0755);
+    if (r.exitCode == -1)
+        QSKIP("setpriv is not available to run as another user");
+    QCOMPARE(r.exitCode, 1);
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.contains(QDir::toNativeSeparators(projects)) && err.contains(qt_error_string(EACCES)), qPrintable(err));
+#endif
 }
 
 // A system without libzip: export and import say that the library is missing, not that the archive is
