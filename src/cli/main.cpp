@@ -12,13 +12,14 @@
 
 namespace {
 
-// Qt's own warnings (a failed stat() deep inside a file check, a seek past the end) are notes for a
-// developer, not for the user or a script reading stderr: what failed is reported by the command itself.
+// Qt's own warnings (a failed stat() deep inside a file check or a rename, which Qt gives as critical,
+// a seek past the end) are notes for a developer, not for the user or a script reading stderr: what
+// failed is reported by the command itself. Only what ends the program is passed on.
 QtMessageHandler standardHandler = nullptr;
 
 void keepQtNotesOut(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if ((type == QtCriticalMsg || type == QtFatalMsg) && standardHandler)
+    if (type == QtFatalMsg && standardHandler)
         standardHandler(type, context, message);
 }
 

@@ -127,7 +127,11 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
         if (source)
             zip_source_free(source);
         const int code = zip_error_code_zip(&error);
+        // Not the archive's fault: the library is missing (which its text then says) or failed itself.
+        const QString why = code == ZIP_ER_INTERNAL ? QString::fromUtf8(zip_error_strerror(&error)) : QString();
         zip_error_fini(&error);
+        if (code == ZIP_ER_INTERNAL)
+            return Status::failure(QStringLiteral("Cannot read the archive \"%1\": %2").arg(shown(zipPath), why));
         return refused(zipPath, openFailure(code));
     }
     zip_error_fini(&error);

@@ -64,10 +64,11 @@ Result<QStringList> collect(const QString &configFolder)
         const QString fileName = parts.last();
         // What a stopped save or import left is never carried; once old, it is removed. What such a folder
         // holds goes with it.
-        if (std::any_of(parts.begin(), parts.end() - 1, Leftovers::isOwnTemporaryName))
+        if (std::any_of(parts.begin(), parts.end() - 1, [](const QString &part) { return Leftovers::isOwnTemporary(part, true); }))
             continue;
-        if (Leftovers::isOwnTemporaryName(fileName)) {
-            if (Leftovers::isStale(fileName, item.modified)) {
+        const bool plain = item.kind == FolderWalk::Kind::File || item.kind == FolderWalk::Kind::Folder;
+        if (plain && Leftovers::isOwnTemporary(fileName, item.kind == FolderWalk::Kind::Folder)) {
+            if (Leftovers::isStale(fileName, item.kind == FolderWalk::Kind::Folder, item.modified)) {
                 Leftovers::removeStale(QFileInfo(path).absolutePath());
                 if (!QFileInfo::exists(path))
                     continue;
@@ -237,7 +238,7 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
     Leftovers::removeStale(parent);
     QTemporaryDir staging(QDir(parent).filePath(QLatin1String(Leftovers::ImportFolderPrefix) + QStringLiteral("XXXXXX")));
     if (!staging.isValid()) {
-        result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(parent));
+        result.error = QStringLiteral("Cannot create a folder in \"%1\": %2").arg(shown(parent), staging.errorString());
         return result;
     }
     // A temporary folder is private to its owner; the configuration gets the access of its neighbours.

@@ -18,6 +18,8 @@ ZipBuilder::ZipBuilder()
             m_target = nullptr;
         }
     }
+    if (!m_zip)
+        m_openError = QString::fromUtf8(zip_error_strerror(&error));
     zip_error_fini(&error);
 }
 
@@ -31,7 +33,7 @@ ZipBuilder::~ZipBuilder()
 
 QString ZipBuilder::libraryError() const
 {
-    return m_zip ? QString::fromUtf8(zip_error_strerror(zip_get_error(m_zip))) : QStringLiteral("no memory");
+    return m_zip ? QString::fromUtf8(zip_error_strerror(zip_get_error(m_zip))) : m_openError;
 }
 
 Status ZipBuilder::added(long long index, const QString &name, const QDateTime &date)

@@ -33,6 +33,7 @@ private:
 
     zip_source *m_target = nullptr;
     zip *m_zip = nullptr;
+    QString m_openError; // why the zip file could not be made, when m_zip is null
     // The library reads the entries' data only when the zip file is written.
     QList<QByteArray> m_data;
 };

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace Leftovers {
 
 namespace {
@@ -32,35 +34,55 @@ bool isRandomPart(QStringView part)
     return true;
 }
 
+// All small, all capitals, or a capital and then small letters: how a word is written.
+bool readsAsWord(QStringView part)
+{
+    const auto lower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
+    const auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
+    const QStringView rest = part.mid(1);
+    return std::all_of(part.begin(), part.end(), lower) || std::all_of(part.begin(), part.end(), upper)
+        || (upper(part.front()) && std::all_of(rest.begin(), rest.end(), lower));
+}
+
+// Only a real folder or a real file is ours; a link of such a name is the user's.
+bool isStaleEntry(const QFileInfo &info)
+{
+    if (info.isSymLink())
+        return false;
+    return (info.isDir() || info.isFile()) && isStale(info.fileName(), info.isDir(), info.lastModified().toSecsSinceEpoch());
+}
+
 bool remove(const QFileInfo &info)
 {
-    if (info.isDir() && !info.isSymLink())
+    if (info.isDir())
         return QDir(info.absoluteFilePath()).removeRecursively();
     return QFile::remove(info.absoluteFilePath());
 }
 
 }
 
-bool isOwnTemporaryName(const QString &name)
+bool isOwnTemporary(const QString &name, bool folder)
 {
     const QLatin1String prefix(ImportFolderPrefix);
-    if (name.startsWith(prefix))
-        return isRandomPart(QStringView(name).mid(prefix.size()));
+    if (folder)
+        return name.startsWith(prefix) && isRandomPart(QStringView(name).mid(prefix.size()));
     const qsizetype dot = name.size() - 7;
-    return dot > 0 && name.at(dot) == QLatin1Char('.') && isRandomPart(QStringView(name).mid(dot + 1))
-        && isOwnFileName(QStringView(name).left(dot));
+    if (dot <= 0 || name.at(dot) != QLatin1Char('.'))
+        return false;
+    const QStringView part = QStringView(name).mid(dot + 1);
+    return isRandomPart(part) && !readsAsWord(part) && isOwnFileName(QStringView(name).left(dot));
 }
 
-bool isStale(const QString &name, qint64 modified)
+bool isStale(const QString &name, bool folder, qint64 modified)
 {
-    return isOwnTemporaryName(name) && QDateTime::currentSecsSinceEpoch() - modified > StaleAfterSeconds;
+    return isOwnTemporary(name, folder) && QDateTime::currentSecsSinceEpoch() - modified > StaleAfterSeconds;
 }
 
 void removeStale(const QString &folder)
 {
     const QFileInfoList found = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &info : found)
-        if (isStale(info.fileName(), info.lastModified().toSecsSinceEpoch()))
+        if (isStaleEntry(info))
             remove(info);
 }
 
@@ -72,7 +94,7 @@ void removeStaleTemporariesOf(const QString &path)
     const QFileInfoList found = target.dir().entryInfoList({target.fileName() + QStringLiteral(".??????")},
                                                           QDir::Files | QDir::Hidden | QDir::System);
     for (const QFileInfo &info : found)
-        if (isStale(info.fileName(), info.lastModified().toSecsSinceEpoch()))
+        if (isStaleEntry(info))
             remove(info);
 }
 

@@ -12,10 +12,14 @@ inline constexpr qint64 StaleAfterSeconds = 60 * 60;
 
 inline constexpr const char *ImportFolderPrefix = ".tessora-import-";
 
-bool isOwnTemporaryName(const QString &name);
+// True for the folder of an import, or for the file of a save: each kind has its own form. The six
+// letters of a save's file are Qt's, in both letter cases at random; six that read as a word ("backup",
+// "BEFORE", "Backup") are taken for the user's own copy of the file, which is never removed. A stopped
+// save leaves such a name about once in twenty times; it stays, and is carried as any other file.
+bool isOwnTemporary(const QString &name, bool folder);
 
-// True for a name of ours whose age (from modified, seconds since the epoch) is beyond StaleAfterSeconds.
-bool isStale(const QString &name, qint64 modified);
+// True for a temporary of ours whose age (from modified, seconds since the epoch) is beyond StaleAfterSeconds.
+bool isStale(const QString &name, bool folder, qint64 modified);
 
 // Removes the stale ones directly in folder; what cannot be removed is left for the next time.
 void removeStale(const QString &folder);

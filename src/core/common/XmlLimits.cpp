@@ -1,5 +1,6 @@
 #include "XmlLimits.h"
 
+#include <QRegularExpression>
 #include <QStringConverter>
 
 #include <algorithm>
@@ -54,11 +55,16 @@ void Scanner::decideEncoding()
 {
     m_decided = true;
     // The reader takes UTF-16 and UTF-32 by their mark or by the first "<"; the markup characters are
-    // then code units, not bytes. Every other encoding it reads keeps them as single ASCII bytes.
+    // then code units, not bytes. Other files are scanned as bytes, which holds for the encodings
+    // readsLike() accepts.
     const std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(m_head, u'<');
     if (encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1
-        && *encoding != QStringConverter::System)
+        && *encoding != QStringConverter::System) {
         m_decoder.emplace(*encoding);
+        m_encoding = *encoding;
+    }
+    static const QByteArrayView marks[] = {"\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF", QByteArrayView("\0\0\xFE\xFF", 4)};
+    m_marked = std::any_of(std::begin(marks), std::end(marks), [this](QByteArrayView m) { return m_head.startsWith(m); });
     const QByteArray head = std::move(m_head);
     m_head.clear();
     feed(head);
@@ -219,6 +225,20 @@ void Scanner::startTag(char16_t c)
         m_refused = QStringLiteral("the start tag on line %1 is longer than %2 characters")
                         .arg(m_tagLine)
                         .arg(MaxStartTagLength);
+}
+
+bool Scanner::readsLike(QStringView declaredEncoding) const
+{
+    const QString declared = declaredEncoding.toString().toUpper();
+    if (m_decoder) {
+        const QString own = QString::fromLatin1(QStringConverter::nameForEncoding(m_encoding)).toUpper();
+        // A plain UTF-16 or UTF-32 takes its byte order from the mark; without one the reader picks its own.
+        return declared == own
+            || (m_marked && (declared == QLatin1String("UTF-16") || declared == QLatin1String("UTF-32")) && own.startsWith(declared));
+    }
+    static const QRegularExpression asciiKept(QStringLiteral(
+        "^(UTF-?8|US-ASCII|ASCII|ISO[-_]?8859-([1-9]|1[0-6])|LATIN-?1|WINDOWS-125[0-8]|CP125[0-8])$"));
+    return asciiKept.match(declared).hasMatch();
 }
 
 std::optional<QString> excess(const QByteArray &bytes)

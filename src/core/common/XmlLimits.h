@@ -24,6 +24,12 @@ public:
     // that has not been looked at yet.
     std::optional<QString> finish();
 
+    // True when a reader that goes on in the encoding an XML declaration names reads the characters this
+    // scanner looks at: the encoding that a mark or the first "<" gave, or one that keeps every character
+    // below 0x80 a byte of its own (UTF-8, ISO-8859, the Windows code pages 1250 to 1258). In others the
+    // markup characters are other bytes, or bytes inside other characters, and the bounds would not hold.
+    bool readsLike(QStringView declaredEncoding) const;
+
 private:
     enum class State { Text, Markup, Comment, Data, Declaration, Instruction, StartTag };
 
@@ -37,6 +43,8 @@ private:
     QByteArray m_head;        // the first bytes, until the encoding is known
     bool m_decided = false;
     std::optional<QStringDecoder> m_decoder; // for UTF-16 and UTF-32; other encodings are scanned as bytes
+    QStringConverter::Encoding m_encoding = QStringConverter::Utf8;
+    bool m_marked = false;                   // the file begins with a byte-order mark
     std::optional<QString> m_refused;
 
     State m_state = State::Text;

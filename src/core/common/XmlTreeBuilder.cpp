@@ -39,6 +39,8 @@ public:
             readData(chunk, sizeof chunk);
     }
 
+    bool readsLike(QStringView declaredEncoding) const { return m_scanner.readsLike(declaredEncoding); }
+
     std::optional<QString> refused; // a start tag past the bounds
     std::optional<QString> failed;  // the file could not be read, or grew too large
 
@@ -246,6 +248,9 @@ Result<Document> Builder::run()
             // The XML declaration is a node of its own, ahead of the root.
             if (!reader.documentVersion().isEmpty())
                 topLevelNode = true;
+            // The reader goes on in the encoding the declaration names, before it reads the first tag.
+            if (const QStringView encoding = reader.documentEncoding(); !encoding.isEmpty() && !m_source.readsLike(encoding))
+                return refusal(QStringLiteral("its encoding \"%1\" is not one the program reads").arg(encoding));
             break;
         case QXmlStreamReader::DTD:
             // Entity expansion is never needed by our files and is the way to make a small file huge.

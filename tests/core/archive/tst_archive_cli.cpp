@@ -11,6 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -32,6 +35,9 @@ private slots:
     void workspaceThatIsAFile();
     void refusalIsOneLine_data();
     void refusalIsOneLine();
+    void withoutTheZipLibrary();
+    void nameTooLongIsOneLine();
+    void projectsNotWritable();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -155,6 +161,83 @@ void TestArchiveCli::refusalIsOneLine()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith("tessora-cli: The archive ") && r.err.count('\n') == 1 && r.err.endsWith('\n'), r.err.constData());
     QVERIFY(r.out.isEmpty());
+}
+
+// A name longer than the file system holds fails where the folder is put in place; Qt's note of the
+// failed stat() stays off stderr.
+void TestArchiveCli::nameTooLongIsOneLine()
+{
+    const QString zip = dir->filePath("Plant.zip");
+    QCOMPARE(TestSupport::runCli({"export", conf, "-o", zip}).exitCode, 0);
+    QVERIFY(QDir().mkpath(dir->filePath("ws")));
+    const ProgramRun r = TestSupport::runCli({"import", zip, "--name", QString(300, 'P'), "--workspace", dir->filePath("ws")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.startsWith("tessora-cli: Error! Name project is not valid") && r.err.count('\n') == 1, r.err.constData());
+    QVERIFY(QDir(dir->filePath("ws/PROJECTS")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+// A PROJECTS folder the user may not write into: the message gives the system's reason.
+void TestArchiveCli::projectsNotWritable()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Windows grants access by ACLs, which the test cannot set up the same way");
+#else
+    const QString zip = dir->filePath("Plant.zip");
+    QCOMPARE(TestSupport::runCli({"export", conf, "-o", zip}).exitCode, 0);
+    const QString projects = dir->filePath("ws/PROJECTS");
+    QVERIFY(QDir().mkpath(projects));
+    for (const QString &p : {dir->path(), dir->filePath("ws")})
+        QVERIFY(::chmod(QFile::encodeName(p).constData(), 0755) == 0);
+    QVERIFY(::chmod(QFile::encodeName(zip).constData(), 0644) == 0);
+    QVERIFY(::chmod(QFile::encodeName(projects).constData(), 0555) == 0);
+    QStringList command{qEnvironmentVariable("TESSORA_CLI"), "import", zip, "--workspace", dir->filePath("ws")};
+    if (::geteuid() == 0)
+        command = QStringList{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"} + command;
+    const ProgramRun r = TestSupport::runProgram(command.takeFirst(), command);
+    ::chmod(QFile::encodeName(projects).constData(), 0755);
+    if (r.exitCode == -1)
+        QSKIP("setpriv is not available to run as another user");
+    QCOMPARE(r.exitCode, 1);
+    const QString err = QString::fromUtf8(r.err);
+    QVERIFY2(err.contains(QDir::toNativeSeparators(projects)) && err.contains(qt_error_string(EACCES)), qPrintable(err));
+#endif
+}
+
+// A system without libzip: export and import say that the library is missing, not that the archive is
+// damaged or the memory short. The library's file is hidden by an empty one in a mount namespace of
+// the program's own.
+void TestArchiveCli::withoutTheZipLibrary()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("the Windows build links libzip; the library is loaded on first use on Linux only");
+#else
+    if (::geteuid() != 0 || QStandardPaths::findExecutable("unshare").isEmpty())
+        QSKIP("hiding the library takes root and unshare");
+    QLibrary zip("zip", 4);
+    QVERIFY2(zip.load(), qPrintable(zip.errorString()));
+    Dl_info info{};
+    QVERIFY(dladdr(reinterpret_cast<void *>(zip.resolve("zip_open")), &info) != 0 && info.dli_fname);
+    const QString library = QString::fromLocal8Bit(info.dli_fname);
+    const QString good = dir->filePath("Plant.zip");
+    QCOMPARE(TestSupport::runCli({"export", conf, "-o", good}).exitCode, 0);
+    QVERIFY(QDir().mkpath(dir->filePath("ws")));
+    const auto hidden = [&](const QStringList &args) {
+        return TestSupport::runProgram("unshare", QStringList{"--mount", "sh", "-c", "mount --bind /dev/null \"$0\" && exec \"$@\"",
+                                                              library, qEnvironmentVariable("TESSORA_CLI")}
+                                                      + args);
+    };
+    const QString zipPath = dir->filePath("new.zip");
+    const ProgramRun exported = hidden({"export", conf, "-o", zipPath});
+    if (exported.err.contains("mount"))
+        QSKIP("this system does not let the test make a mount namespace");
+    QCOMPARE(exported.exitCode, 1);
+    QVERIFY2(exported.err.contains("libzip.so.4 cannot be loaded"), exported.err.constData());
+    QVERIFY(!QFileInfo::exists(zipPath));
+    const ProgramRun imported = hidden({"import", good, "--workspace", dir->filePath("ws")});
+    QCOMPARE(imported.exitCode, 1);
+    QVERIFY2(imported.err.contains("libzip.so.4 cannot be loaded") && !imported.err.contains("damaged"), imported.err.constData());
+    QVERIFY(QDir(dir->filePath("ws/PROJECTS")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestArchiveCli)

@@ -452,8 +452,8 @@ void TestConfigArchive::leftoversAreRemovedAndNeverCarried()
 {
     const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 60 * 60);
     const QStringList stale{"bin/bank.bin.kQzWtr", "ParGen.xml.AbCdEf", ".tessora-import-OldOne/ParGen.xml"};
-    // Of the form, but not of a file the program saves, or not six letters: the user's.
-    const QStringList users{"docs/notes.txt.AbCdEf", "ParGen.xml.backups"};
+    // Of the form, but not of a file the program saves, not six letters, or a word: the user's.
+    const QStringList users{"docs/notes.txt.AbCdEf", "ParGen.xml.backups", "ParGen.xml.backup", "bin/bank.bin.Before"};
     for (const QString &name : stale + users)
         QVERIFY(TestSupport::writeFile(conf + "/" + name, "half"));
     for (const QString &name : stale + users + QStringList{".tessora-import-OldOne"})

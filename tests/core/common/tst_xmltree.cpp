@@ -30,6 +30,42 @@ QByteArray utf16(const QByteArray &ascii)
     return bytes;
 }
 
+// Without a mark, in the byte order asked for.
+QByteArray utf16Unmarked(const QByteArray &ascii, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const char c : ascii)
+        bigEndian ? bytes.append('\0').append(c) : bytes.append(c).append('\0');
+    return bytes;
+}
+
+// EBCDIC (code page 37) of the characters manyAttributes() and a tag use.
+QByteArray ebcdic(const QByteArray &ascii)
+{
+    QByteArray bytes;
+    for (const char c : ascii) {
+        if (c >= '0' && c <= '9')
+            bytes.append(char(0xF0 + (c - '0')));
+        else
+            bytes.append(c == '<' ? '\x4C' : c == '>' ? '\x6E' : c == '/' ? '\x61' : c == ' ' ? '\x40' : c == '='   ? '\x7E'
+                         : c == '"' ? '\x7F' : c == 'a' ? '\x81' : c == 'r' ? '\x99' : '?');
+    }
+    return bytes;
+}
+
+// UTF-7 with every character but letters, digits and blanks in its base64 form.
+QByteArray utf7(const QByteArray &ascii)
+{
+    QByteArray bytes;
+    for (const char c : ascii) {
+        if (QChar::isLetterOrNumber(uchar(c)) || c == ' ')
+            bytes.append(c);
+        else
+            bytes += '+' + QByteArray("\0", 1).append(c).toBase64(QByteArray::OmitTrailingEquals) + '-';
+    }
+    return bytes;
+}
+
 }
 
 class TestXmlTree : public QObject {
@@ -242,6 +278,41 @@ private slots:
             << "<r>a=b a=b<!--<x" + manyAttributes(2000) + ">--><![CDATA[<y" + manyAttributes(2000) + ">]]><?p" + manyAttributes(2000)
                    + "?></r>";
         QTest::newRow("many rows of a dozen attributes") << "<r>" + ("<row" + manyAttributes(12) + "/>\n").repeated(20000) + "</r>";
+        QTest::newRow("declared UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?><r a=\"\xC3\xBC\"/>");
+        QTest::newRow("declared ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><r a=\"\xFC\"/>");
+        QTest::newRow("UTF-16 with a mark, declared UTF-16") << utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?><r a=\"1\"/>");
+        QTest::newRow("UTF-16 big-endian, declared so") << utf16Unmarked("<?xml version=\"1.0\" encoding=\"UTF-16BE\"?><r/>", true);
+    }
+
+    // The reader goes on in the encoding that the XML declaration names. Where the markup characters
+    // are other bytes there, or bytes inside other characters, the bounds would look at other characters
+    // than the reader reads: such a file is refused before its first tag.
+    void declaredEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("encoding");
+        const QByteArray tooMany = "<r" + manyAttributes(1001) + "/>";
+        const auto declared = [](const char *encoding) {
+            return "<?xml version=\"1.0\" encoding=\"" + QByteArray(encoding) + "\"?>";
+        };
+        QTest::newRow("EBCDIC") << declared("IBM037") + ebcdic(tooMany) << "IBM037";
+        QTest::newRow("UTF-7") << declared("UTF-7") + utf7(tooMany) << "UTF-7";
+        // 0x83 0x5D is one character, whose second byte is a "]": "]]>" for a look at the bytes.
+        QTest::newRow("Shift_JIS") << declared("Shift_JIS") + "<x><y><![CDATA[\x83\x5D]><!--]]></y>" + tooMany + "<z>--></z></x>"
+                                   << "Shift_JIS";
+        // Without a mark the reader takes a plain UTF-16 in its own byte order.
+        QTest::newRow("UTF-16, big-endian declaration, then little-endian")
+            << utf16Unmarked(declared("UTF-16"), true) + utf16Unmarked(tooMany, false) << "UTF-16";
+    }
+
+    void declaredEncodings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, encoding);
+        const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
+        QVERIFY(!doc.ok());
+        QVERIFY2(doc.error().startsWith(QStringLiteral("The file \"t.xml\" is not ")) && doc.error().contains(encoding),
+                 qPrintable(doc.error()));
     }
 
     void accepted()
