@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliOutput.h"
 #include "CliLanguage.h"
 
 #include "core/archive/ConfigArchive.h"
@@ -92,7 +93,9 @@ int importArchive(const QStringList &args)
         return fail(stringsOfWorkspace(workspace).at(r.nameFailure) + QStringLiteral(" (\"%1\")").arg(r.name));
     if (!r.ok())
         return fail(r.error);
-    QTextStream(stdout) << QDir::toNativeSeparators(r.folder) << "\n";
+    // The configuration is there; a script that reads where cannot tell without the line.
+    if (!writeOutput(QDir::toNativeSeparators(r.folder).toUtf8() + '\n'))
+        return OutputFailed;
     return 0;
 }
 

@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 #include "CliNetwork.h"
+#include "CliOutput.h"
 #include "core/common/StringTable.h"
 #include "core/discovery/DcpDiscovery.h"
 #include "core/discovery/DcpTexts.h"
@@ -55,15 +56,18 @@ QJsonObject toJson(const Dcp::Device &d)
     };
 }
 
-void printTable(const QString &interfaceName, const QList<Dcp::Device> &devices)
+QString table(const QString &interfaceName, const QList<Dcp::Device> &devices)
 {
     StringTable english;
     english.Build_English_Table();
-    QTextStream out(stdout);
+    QString text;
+    QTextStream out(&text);
     out << "Interface " << interfaceName << ": " << devices.size() << (devices.size() == 1 ? " device" : " devices")
         << "\n";
-    if (devices.isEmpty())
-        return;
+    if (devices.isEmpty()) {
+        out.flush();
+        return text;
+    }
     const QStringList heads = {"NAME OF STATION", "IP ADDRESS", "MASK", "ADDRESS STATE", "MAC ADDRESS", "VENDOR",
                                "DEVICE", "GX30517"};
     QList<QStringList> rows;
@@ -89,6 +93,8 @@ void printTable(const QString &interfaceName, const QList<Dcp::Device> &devices)
     line(heads);
     for (const QStringList &r : rows)
         line(r);
+    out.flush();
+    return text;
 }
 
 }
@@ -140,9 +146,11 @@ int discover(const QStringList &args)
             devices.append(toJson(d));
         const QJsonObject doc {{"interface", interfaceName}, {"devices", devices}, {"dropped", found.dropped},
                                {"deviceLimit", DcpDiscovery::MaxDevices}, {"limitReached", found.limitReached}};
-        QTextStream(stdout) << QJsonDocument(doc).toJson(QJsonDocument::Indented);
+        if (!writeOutput(QJsonDocument(doc).toJson(QJsonDocument::Indented)))
+            return OutputFailed;
     } else {
-        printTable(interfaceName, found.devices);
+        if (!writeOutput(table(interfaceName, found.devices).toUtf8()))
+            return OutputFailed;
     }
     if (found.limitReached && !json)
         fail(StringTable::englishText(DcpTexts::LimitReached).arg(DcpDiscovery::MaxDevices), 0);

@@ -135,6 +135,29 @@ private slots:
                  o.err.constData());
     }
 
+    // Import and discover print what a script goes on with (the imported folder, the devices found): a
+    // line that does not get out is said too, though the configuration was imported.
+    void importedFolderToFullDisk()
+    {
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full on this system");
+        const QString archive = m_dir.filePath("Plant.zip");
+        QProcess exporting;
+        exporting.start(qEnvironmentVariable("TESSORA_CLI"), {"export", m_config, "-o", archive});
+        QCOMPARE(finish(exporting).exitCode, 0);
+        const QString workspace = m_dir.filePath("workspace");
+        QVERIFY(QDir().mkpath(workspace));
+        QProcess p;
+        p.setStandardOutputFile("/dev/full");
+        p.start(qEnvironmentVariable("TESSORA_CLI"), {"import", archive, "--name", "Plant-2", "--workspace", workspace});
+        const Outcome o = finish(p);
+        QVERIFY2(o.normalExit, "ended by a signal");
+        QCOMPARE(o.exitCode, 3);
+        QVERIFY2(o.err.contains("cannot write the report to standard output: " + systemReason(ENOSPC).toLocal8Bit()),
+                 o.err.constData());
+        QVERIFY(QFileInfo(workspace + "/PROJECTS/Plant-2/ParGen.xml").isFile());
+    }
+
     // A reader that has gone (`| head -0`, a closed terminal) ends no command by a signal.
     void reportToClosedPipe_data() { reportToFullDisk_data(); }
     void reportToClosedPipe()
