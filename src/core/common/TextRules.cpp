@@ -2,7 +2,10 @@
 
 namespace TextRules {
 
-QString trim(const QString &text)
+namespace {
+
+// Where the text begins and ends without U+0000..U+0020 at either end.
+std::pair<qsizetype, qsizetype> trimmedBounds(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -10,10 +13,32 @@ QString trim(const QString &text)
         ++begin;
     while (end > begin && text.at(end - 1).unicode() <= 0x20)
         --end;
+    return {begin, end};
+}
+
+qsizetype leadingBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    while (begin < text.size() && text.at(begin).unicode() <= 0x20)
+        ++begin;
+    return begin;
+}
+
+}
+
+QString trim(const QString &text)
+{
+    const auto [begin, end] = trimmedBounds(text);
     return text.mid(begin, end - begin);
 }
 
-std::optional<qint64> parseInteger(const QString &text)
+QStringView trim(QStringView text)
+{
+    const auto [begin, end] = trimmedBounds(text);
+    return text.mid(begin, end - begin);
+}
+
+std::optional<qint64> parseInteger(QStringView text)
 {
     qsizetype i = 0;
     bool negative = false;
@@ -40,18 +65,20 @@ std::optional<qint64> parseInteger(const QString &text)
 
 QString withoutLeadingBlanks(const QString &text)
 {
-    qsizetype begin = 0;
-    while (begin < text.size() && text.at(begin).unicode() <= 0x20)
-        ++begin;
-    return text.mid(begin);
+    return text.mid(leadingBlanks(text));
 }
 
-std::optional<qint64> parseIntegerAfterBlanks(const QString &text)
+QStringView withoutLeadingBlanks(QStringView text)
+{
+    return text.mid(leadingBlanks(text));
+}
+
+std::optional<qint64> parseIntegerAfterBlanks(QStringView text)
 {
     return parseInteger(withoutLeadingBlanks(text));
 }
 
-std::optional<quint32> lowBits32(const QString &text)
+std::optional<quint32> lowBits32(QStringView text)
 {
     const auto v = parseInteger(text);
     if (!v)

@@ -1,7 +1,7 @@
 #include "XmlTree.h"
 #include "XmlTreeStore.h"
 
-#include <QHash>
+#include <algorithm>
 
 namespace XmlTree {
 
@@ -47,8 +47,8 @@ Attributes Element::attributes() const
 }
 
 // Names are compared as numbers: a name the document does not hold is in none of its elements.
-template <class Name>
-std::optional<QStringView> Element::findIn(Name name) const
+template <class Text>
+std::optional<QStringView> Element::findIn(Text name) const
 {
     const quint32 *x = extra();
     if (!x || x[0] == 0)
@@ -73,6 +73,26 @@ std::optional<QStringView> Element::findAttribute(QStringView name) const
     return findIn(name);
 }
 
+Name Element::nameOf(QLatin1String name) const
+{
+    Name n;
+    n.m_store = &Store::of(this);
+    n.m_id = n.m_store->findName(name).value_or(0);
+    return n;
+}
+
+std::optional<QStringView> Element::findAttribute(const Name &name) const
+{
+    Q_ASSERT(!name.m_store || name.m_store == &Store::of(this));
+    const quint32 *x = extra();
+    if (!x || name.m_id == 0 || name.m_store != &Store::of(this))
+        return std::nullopt;
+    for (quint32 k = 0; k < x[0]; ++k)
+        if (x[1 + 2 * k] == name.m_id)
+            return name.m_store->string(x[2 + 2 * k]);
+    return std::nullopt;
+}
+
 QString Element::attribute(QLatin1String name) const
 {
     const std::optional<QStringView> v = findAttribute(name);
@@ -90,8 +110,8 @@ bool Element::hasChildElements() const
     return m_end != Store::of(this).indexOf(this) + 1;
 }
 
-template <class Name>
-const Element *Element::firstChild(Name name) const
+template <class Text>
+const Element *Element::firstChild(Text name) const
 {
     const std::optional<quint32> id = Store::of(this).findName(name);
     if (!id)
@@ -116,20 +136,25 @@ std::vector<const Element *> Element::firstChildren(const QStringList &names) co
 {
     std::vector<const Element *> found(size_t(names.size()), nullptr);
     const Store &s = Store::of(this);
-    // The wanted names by number; a name the document does not hold is found nowhere.
-    QHash<quint32, QList<qsizetype>> wanted;
+    // The wanted names by number, with where each stands in names; a name the document does not hold
+    // is found nowhere.
+    std::vector<std::pair<quint32, size_t>> wanted;
+    wanted.reserve(size_t(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i)
         if (const std::optional<quint32> id = s.findName(QStringView(names.at(i))))
-            wanted[*id].append(i);
-    qsizetype left = wanted.size();
+            wanted.emplace_back(*id, size_t(i));
+    std::sort(wanted.begin(), wanted.end());
+    size_t left = 0; // distinct names not found yet
+    for (size_t k = 0; k < wanted.size(); ++k)
+        left += k == 0 || wanted[k].first != wanted[k - 1].first;
+    const auto end = wanted.end();
     const Children all = children();
     for (auto e = all.begin(); left > 0 && e != all.end(); ++e) {
-        const auto it = wanted.find(e->m_name);
-        if (it == wanted.end() || it->isEmpty())
+        auto it = std::lower_bound(wanted.begin(), end, std::pair<quint32, size_t>(e->m_name, 0));
+        if (it == end || it->first != e->m_name || found[it->second])
             continue;
-        for (const qsizetype i : *it)
-            found[size_t(i)] = &*e;
-        it->clear();
+        for (; it != end && it->first == e->m_name; ++it)
+            found[it->second] = &*e;
         --left;
     }
     return found;
@@ -148,6 +173,14 @@ std::optional<QString> Element::plainText() const
     if (hasChildElements())
         return std::nullopt;
     return text();
+}
+
+std::optional<QStringView> Element::plainTextView() const
+{
+    if (hasChildElements())
+        return std::nullopt;
+    const quint32 *x = extra();
+    return x ? Store::of(this).string(x[1 + 2 * x[0]]) : QStringView();
 }
 
 Document::Document() = default;

@@ -113,6 +113,18 @@ private:
     quint32 m_count;
 };
 
+// A name as one document keeps it, looked up once so that the same attribute of many elements of that
+// document is found by number rather than by its letters.
+class Name {
+public:
+    Name() = default;
+
+private:
+    friend class Element;
+    const Store *m_store = nullptr;
+    quint32 m_id = 0; // 0: no element or attribute of the document has the name
+};
+
 // An element lives in its document and is only ever used by reference or pointer; the views it hands
 // out are valid as long as the document (or a copy of it) is.
 class Element {
@@ -128,6 +140,9 @@ public:
     std::optional<QStringView> findAttribute(QStringView name) const;
     // A copy of the value, or an empty text when the attribute is missing.
     QString attribute(QLatin1String name) const;
+    // The name as this element's document keeps it, and the attribute of that name.
+    Name nameOf(QLatin1String name) const;
+    std::optional<QStringView> findAttribute(const Name &name) const;
 
     Children children() const;
     bool hasChildElements() const;
@@ -143,6 +158,8 @@ public:
     QString text() const;
     // The text of an element that holds plain text only (or nothing); nullopt when it holds elements.
     std::optional<QString> plainText() const;
+    // The same without a copy.
+    std::optional<QStringView> plainTextView() const;
 
 private:
     friend class Store;
@@ -150,10 +167,10 @@ private:
     friend class Children::iterator;
     Element() = default;
 
-    template <class Name>
-    std::optional<QStringView> findIn(Name name) const;
-    template <class Name>
-    const Element *firstChild(Name name) const;
+    template <class Text>
+    std::optional<QStringView> findIn(Text name) const;
+    template <class Text>
+    const Element *firstChild(Text name) const;
     const quint32 *extra() const;
 
     quint32 m_name = 0;  // in the document's table of names

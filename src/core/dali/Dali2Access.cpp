@@ -23,13 +23,6 @@ QString attr(const Element &e, const char *name)
     return e.attribute(QLatin1String(name));
 }
 
-std::optional<QString> optionalAttr(const Element &e, const char *name)
-{
-    if (const std::optional<QStringView> v = e.findAttribute(QLatin1String(name)))
-        return v->toString();
-    return std::nullopt;
-}
-
 // For a value that is only compared: no copy.
 std::optional<QStringView> attrView(const Element &e, const char *name)
 {
@@ -44,21 +37,9 @@ XmlTree::Children rows(const Element *section)
 
 // The numbers of the rules are read as the DALI Access window's check reads them: blanks before the
 // digits are allowed, so that a rule the check passed with " 5" is not built as 0.
-std::optional<qint64> number(const QString &text)
+std::optional<qint64> number(QStringView text)
 {
     return TextRules::parseIntegerAfterBlanks(text);
-}
-
-template <class T>
-T integer(const QString &text)
-{
-    const auto v = number(text);
-    return v ? T(quint64(*v)) : T(0);
-}
-
-quint32 lowBits32(const QString &text)
-{
-    return TextRules::lowBits32(TextRules::withoutLeadingBlanks(text)).value_or(0);
 }
 
 QString shown(const QString &path)
@@ -166,6 +147,46 @@ Result<Dali2ImageRules> readForImage(const QString &path)
     return imageRules(file.value());
 }
 
+namespace {
+
+// The attributes of the rows of one kind, their names looked up once in the document.
+template <size_t N>
+class RowAttributes {
+public:
+    RowAttributes(const Element &inDocument, const char *const (&names)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            m_names[i] = inDocument.nameOf(QLatin1String(names[i]));
+    }
+    std::optional<QStringView> find(const Element &row, size_t i) const { return row.findAttribute(m_names[i]); }
+    // Empty when missing.
+    QStringView value(const Element &row, size_t i) const { return find(row, i).value_or(QStringView()); }
+
+private:
+    std::array<XmlTree::Name, N> m_names;
+};
+
+enum SetAccessAttribute { Enable, DeviceSensor, Type, ChannelNumber, Instance, Command, Event, TimeSend, TimeOut,
+                          Position, NumBytes, Function };
+const char *const SetAccessNames[] = {"Enable",  "DeviceSensor", "Type",     "ChannelNumber", "Instance", "Command",
+                                      "Event",   "TimeSend",     "TimeOut",  "Position",      "NumBytes", "Function"};
+enum FunctionAttribute { FunctionName, Condition, Value, Channel, Val, NextFunction };
+const char *const FunctionNames[] = {"Function", "Condition", "Value", "Channel", "Val", "Next_Function"};
+
+template <class T>
+T integer(QStringView text)
+{
+    const auto v = number(text);
+    return v ? T(quint64(*v)) : T(0);
+}
+
+quint32 lowBits32(QStringView text)
+{
+    return TextRules::lowBits32(TextRules::withoutLeadingBlanks(text)).value_or(0);
+}
+
+}
+
 Result<Dali2ImageRules> imageRules(const XmlChildren::LoadedFile &file)
 {
     const QString &path = file.path;
@@ -178,27 +199,28 @@ Result<Dali2ImageRules> imageRules(const XmlChildren::LoadedFile &file)
         return found.status();
     const auto [root, section] = found.value();
 
+    const RowAttributes set(*root, SetAccessNames);
     int row = 0;
     for (const Element &e : section->children()) {
         ++row;
-        if (attrView(e, "Enable") != Yes)
+        if (set.find(e, Enable) != Yes)
             continue;
         SetAccessCodes c;
-        c.kind = quint8(Object_Kind_Code(attr(e, "DeviceSensor")));
-        c.type = quint8(Type_Code(attr(e, "Type"), c.kind));
-        c.channelNumber = integer<quint8>(attr(e, "ChannelNumber"));
-        c.instance = integer<quint8>(attr(e, "Instance"));
-        c.command = integer<quint8>(attr(e, "Command"));
-        if (const auto ev = optionalAttr(e, "Event"))
+        c.kind = quint8(Object_Kind_Code(set.value(e, DeviceSensor)));
+        c.type = quint8(Type_Code(set.value(e, Type), c.kind));
+        c.channelNumber = integer<quint8>(set.value(e, ChannelNumber));
+        c.instance = integer<quint8>(set.value(e, Instance));
+        c.command = integer<quint8>(set.value(e, Command));
+        if (const auto ev = set.find(e, Event))
             c.event = Button_Event_Code(*ev);
-        c.timeSend = lowBits32(attr(e, "TimeSend"));
-        c.timeOut = lowBits32(attr(e, "TimeOut"));
-        if (const auto pos = number(attr(e, "Position")); pos && *pos >= 0) {
+        c.timeSend = lowBits32(set.value(e, TimeSend));
+        c.timeOut = lowBits32(set.value(e, TimeOut));
+        if (const auto pos = number(set.value(e, Position)); pos && *pos >= 0) {
             c.position = quint16(quint64(*pos));
             c.positionCounts = true;
         }
         if (c.kind == Dali2Vocabulary::SensorKind) {
-            const auto numBytes = optionalAttr(e, "NumBytes");
+            const auto numBytes = set.find(e, NumBytes);
             if (!numBytes)
                 return Result<Dali2ImageRules>::failure(
                     QStringLiteral("Set Access rule %1 of \"%2\" is for a sensor but has no NumBytes value.")
@@ -207,20 +229,21 @@ Result<Dali2ImageRules> imageRules(const XmlChildren::LoadedFile &file)
             c.twoBytes = number(*numBytes) == 2;
         }
         // "3 - Dimmer chain" names function rule 3; a bare "3" reads the same.
-        const QString function = attr(e, "Function");
+        const QStringView function = set.value(e, Function);
         const qsizetype blank = function.indexOf(QLatin1Char(' '));
         c.function = TextRules::lowBits32(TextRules::trim(blank < 0 ? function : function.left(blank))).value_or(0);
         rules.setAccess.append(c);
     }
 
+    const RowAttributes step(*root, FunctionNames);
     for (const Element &e : rows(root->child(QLatin1String(FunctionsSection)))) {
         FunctionCodes f;
-        f.function = quint8(Function_Code(attr(e, "Function")));
-        f.condition = quint8(Condition_Code(attr(e, "Condition")));
-        f.value = Event_Value(attr(e, "Value"));
-        f.channel = quint8(Channel_Code(attr(e, "Channel")));
-        f.brightness = integer<quint8>(attr(e, "Val"));
-        f.nextFunction = integer<quint8>(attr(e, "Next_Function"));
+        f.function = quint8(Function_Code(step.value(e, FunctionName)));
+        f.condition = quint8(Condition_Code(step.value(e, Condition)));
+        f.value = Event_Value(step.value(e, Value));
+        f.channel = quint8(Channel_Code(step.value(e, Channel)));
+        f.brightness = integer<quint8>(step.value(e, Val));
+        f.nextFunction = integer<quint8>(step.value(e, NextFunction));
         rules.functions.append(f);
     }
     return rules;

@@ -71,7 +71,7 @@ QStringList names(const Named (&table)[N])
 }
 
 template <size_t N>
-std::optional<int> lookup(const Named (&table)[N], const QString &text)
+std::optional<int> lookup(const Named (&table)[N], QStringView text)
 {
     for (const Named &n : table)
         if (text == QLatin1String(n.text))
@@ -79,7 +79,7 @@ std::optional<int> lookup(const Named (&table)[N], const QString &text)
     return std::nullopt;
 }
 
-const Event *findEvent(const QString &text)
+const Event *findEvent(QStringView text)
 {
     for (const Event &e : Events)
         if (text == QLatin1String(e.text))
@@ -168,19 +168,19 @@ std::optional<float> parseDecimal(const QString &text)
 
 }
 
-int Object_Kind_Code(const QString &text)
+int Object_Kind_Code(QStringView text)
 {
     return text == QLatin1String("Sensor") ? 1 : 0;
 }
 
-int Type_Code(const QString &text, int kind)
+int Type_Code(QStringView text, int kind)
 {
     using namespace Dali2Vocabulary;
     const auto code = kind == SensorKind ? lookup(SensorTypes, text) : lookup(DeviceTypes, text);
     return code.value_or(0);
 }
 
-quint16 Button_Event_Code(const QString &text)
+quint16 Button_Event_Code(QStringView text)
 {
     using namespace Dali2Vocabulary;
     if (const auto code = lookup(ButtonEvents, text))
@@ -189,24 +189,24 @@ quint16 Button_Event_Code(const QString &text)
     return v ? quint16(quint64(*v)) : quint16(0);
 }
 
-int Function_Code(const QString &text)
+int Function_Code(QStringView text)
 {
     return Dali2Vocabulary::lookup(Dali2Vocabulary::Functions, text).value_or(0);
 }
 
-int Condition_Code(const QString &text)
+int Condition_Code(QStringView text)
 {
     return Dali2Vocabulary::lookup(Dali2Vocabulary::Conditions, text).value_or(0);
 }
 
-float Event_Value(const QString &text)
+float Event_Value(QStringView text)
 {
     if (const auto *e = Dali2Vocabulary::findEvent(text))
         return e->value;
-    return Dali2Vocabulary::parseDecimal(text).value_or(1.0f);
+    return Dali2Vocabulary::parseDecimal(text.toString()).value_or(1.0f);
 }
 
-int Channel_Code(const QString &text)
+int Channel_Code(QStringView text)
 {
     const QLatin1String channel("DALI Channel ");
     const QLatin1String group("DALI Group ");

@@ -31,17 +31,17 @@ std::optional<float> parseDecimal(const QString &text);
 }
 
 // "Device" 0, "Sensor" 1, anything else 0.
-int Object_Kind_Code(const QString &text);
+int Object_Kind_Code(QStringView text);
 // Sensor kind (1): the input-device table; every other kind: the device table. Unknown: 0.
-int Type_Code(const QString &text, int kind);
+int Type_Code(QStringView text, int kind);
 // Push-button event names, else the text as a decimal integer (low 16 bits), 0 when it is not one.
-quint16 Button_Event_Code(const QString &text);
+quint16 Button_Event_Code(QStringView text);
 // The 11 operations (0..4, 17..22), anything else 0.
-int Function_Code(const QString &text);
+int Function_Code(QStringView text);
 // The 9 conditions (0..8), anything else 0.
-int Condition_Code(const QString &text);
+int Condition_Code(QStringView text);
 // The 17 event values, else the text as a decimal number with "," or "." as separator; 1.0 otherwise.
-float Event_Value(const QString &text);
+float Event_Value(QStringView text);
 // "DALI Channel n" n (0 if not a number), else "DALI Group n" 63 + n (n = 1 if not a number),
 // else "DALI Broadcast" 80, anything else 0. Each name is found anywhere in the text.
-int Channel_Code(const QString &text);
+int Channel_Code(QStringView text);

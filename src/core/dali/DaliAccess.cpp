@@ -1,6 +1,7 @@
 #include "DaliAccess.h"
 #include "XmlChildren.h"
 #include "core/common/XmlFile.h"
+#include "core/common/XmlTree.h"
 
 int DaliDeviceSelection::selectedCount() const
 {
@@ -99,6 +100,40 @@ const QStringList &elementNames()
     return names;
 }
 
+namespace {
+
+// Where a name stands among the 4 x 64 element names (kind * 64 + address), -1 for any other name:
+// the names are read, not looked up, as every child of the root has to be looked at anyway.
+int slotOf(QStringView name)
+{
+    const QLatin1String prefix("DALI_ID_DEVICE_");
+    if (!name.startsWith(prefix))
+        return -1;
+    qsizetype i = prefix.size();
+    // The address as the names write it: decimal, without sign or leading zeros.
+    if (i == name.size() || name.at(i) < u'0' || name.at(i) > u'9')
+        return -1;
+    int address = 0;
+    if (name.at(i) == u'0') {
+        ++i;
+    } else {
+        for (; i < name.size() && name.at(i) >= u'0' && name.at(i) <= u'9'; ++i) {
+            address = address * 10 + (name.at(i).unicode() - u'0');
+            if (address >= DaliDeviceSelection::DeviceCount)
+                return -1;
+        }
+    }
+    static const QLatin1String suffixes[] = {QLatin1String(""), QLatin1String("_MIN_MAN_VALUE"),
+                                             QLatin1String("_RECALL_LEVEL"), QLatin1String("_DIMMING_MODE")};
+    const QStringView rest = name.mid(i);
+    for (int k = Device; k <= DimmingMode; ++k)
+        if (rest == suffixes[k])
+            return k * DaliDeviceSelection::DeviceCount + address;
+    return -1;
+}
+
+}
+
 DaliDeviceSelection selection(const XmlChildren::LoadedFile &file, Reader reader, const DaliDeviceSelection &initial)
 {
     DaliDeviceSelection s = initial;
@@ -107,18 +142,30 @@ DaliDeviceSelection selection(const XmlChildren::LoadedFile &file, Reader reader
     if (!file.doc)
         return s;
 
-    const XmlChildren::FirstByName children(file.doc->firstTopLevelElement(), elementNames());
-    for (int a = 0; a < DaliDeviceSelection::DeviceCount; ++a) {
+    // The first element of each name, wherever it stands under the root.
+    constexpr int Count = DaliDeviceSelection::DeviceCount;
+    std::array<const XmlTree::Element *, 4 * Count> first{};
+    if (const XmlTree::Element *root = file.doc->firstTopLevelElement()) {
+        for (const XmlTree::Element &e : root->children()) {
+            const int slot = slotOf(e.name());
+            if (slot >= 0 && !first[size_t(slot)])
+                first[size_t(slot)] = &e;
+        }
+    }
+    const auto text = [&](NameKind kind, int a) -> std::optional<QStringView> {
+        const XmlTree::Element *e = first[size_t(kind * Count + a)];
+        return e ? e->plainTextView() : std::nullopt;
+    };
+    for (int a = 0; a < Count; ++a) {
         DaliDeviceEntry &d = s.devices[size_t(a)];
-        d.Selected = children.text(deviceElementName(a)) == One;
-        if (const auto t = children.text(minMaxElementName(a)))
+        d.Selected = text(Device, a) == One;
+        if (const auto t = text(MinMax, a))
             d.MinMaxValue = *t == One;
-        if (const auto t = children.text(recallLevelElementName(a)))
-            d.RecallLevel = checkRecallLevel(*t);
+        if (const auto t = text(RecallLevel, a))
+            d.RecallLevel = checkRecallLevel(t->toString());
         if (reader == Reader::ImageBuilder)
-            d.DimmingMode = QString::fromLatin1(
-                children.text(dimmingModeElementName(a)) == QLatin1String(DimmingStartBreak) ? DimmingStartBreak
-                                                                                             : DimmingNormal);
+            d.DimmingMode = QString::fromLatin1(text(DimmingMode, a) == QLatin1String(DimmingStartBreak) ? DimmingStartBreak
+                                                                                                      : DimmingNormal);
     }
     return s;
 }

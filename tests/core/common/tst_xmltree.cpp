@@ -189,6 +189,29 @@ private slots:
         QCOMPARE(r.attribute(QLatin1String("f")), QString());
     }
 
+    // A name looked up once finds its attribute in every element of the document, and nothing in
+    // another document.
+    void attributesByLookedUpName()
+    {
+        const Result<XmlTree::Document> doc
+            = XmlTree::parse("<r><row a=\"1\" b=\"2\"/><row b=\"3\"/><row c=\"4\" b=\"\"/></r>", QStringLiteral("t.xml"));
+        const Result<XmlTree::Document> other = XmlTree::parse("<r b=\"5\"/>", QStringLiteral("u.xml"));
+        QVERIFY(doc.ok() && other.ok());
+        const XmlTree::Name b = doc->root().nameOf(QLatin1String("b"));
+        const XmlTree::Name missing = doc->root().nameOf(QLatin1String("d"));
+        QStringList values;
+        for (const Element &row : doc->root().children()) {
+            values << row.findAttribute(b).value_or(u"-").toString();
+            QVERIFY(!row.findAttribute(missing));
+        }
+        QCOMPARE(values, (QStringList{"2", "3", ""}));
+        QVERIFY(!doc->root().findAttribute(b));
+        QVERIFY(!doc->root().findAttribute(XmlTree::Name()));
+#ifdef QT_NO_DEBUG
+        QVERIFY(!other->root().findAttribute(b));
+#endif
+    }
+
     void firstNode_data()
     {
         QTest::addColumn<QByteArray>("content");

@@ -195,8 +195,8 @@ private slots:
         const QLocale before;
         for (const char *name : {"de_DE", "en_US", "fr_FR"}) {
             QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-            QCOMPARE(Event_Value("12,5"), 12.5f);
-            QCOMPARE(Event_Value("12.5"), 12.5f);
+            QCOMPARE(Event_Value(u"12,5"), 12.5f);
+            QCOMPARE(Event_Value(u"12.5"), 12.5f);
         }
         QLocale::setDefault(before);
     }

@@ -93,6 +93,13 @@ private slots:
                                         + el("DALI_ID_DEVICE_5_DIMMING_MODE", "Normal")
                                         + el("DALI_ID_DEVICE_05", "1") + el("DALI_ID_DEVICE_6_MIN_MAX_VALUE", "0"));
         QTest::newRow("dialog, exact comparisons, first element wins") << oddTexts << Dialog << exact;
+        // Addresses past the 64 devices name no device, nor an option of another one.
+        const QByteArray beyond = el("DALI_ID_DEVICE_64", "1") + el("DALI_ID_DEVICE_64_MIN_MAN_VALUE", "1")
+            + el("DALI_ID_DEVICE_70_RECALL_LEVEL", RecallMinMax) + el("DALI_ID_DEVICE_70_DIMMING_MODE", "Start Break")
+            + el("DALI_ID_DEVICE_100", "1") + el("DALI_ID_DEVICE_-1", "1") + el("DALI_ID_DEVICE_", "1")
+            + el("DALI_ID_DEVICE_1_RECALL_LEVEL_", RecallMinMax);
+        QTest::newRow("dialog, names past the 64 devices") << doc(beyond) << Dialog << unselected;
+        QTest::newRow("image, names past the 64 devices") << doc(beyond) << Image << DaliDeviceSelection();
 
         // The image builder starts from the plain defaults and also takes the dimming mode.
         DaliDeviceSelection image;
