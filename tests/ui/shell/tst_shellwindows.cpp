@@ -1,3 +1,4 @@
+#include "NamedControl.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
@@ -36,15 +37,6 @@ class TestShellWindows : public QObject {
 
     QString projects() const { return m_dir->filePath("PROJECTS"); }
 
-    template <class T>
-    static T *child(QWidget *in, const char *name)
-    {
-        T *w = in->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-
     QDialog *dialog(const QString &name) const
     {
         if (name == "new")
@@ -64,7 +56,7 @@ class TestShellWindows : public QObject {
         d->show();
         d->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(d));
-        QWidget *w = child<QWidget>(d, focus);
+        QWidget *w = namedControl<QWidget>(d, focus);
         w->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(QApplication::focusWidget(), w);
     }
@@ -108,7 +100,7 @@ private slots:
                      && qAbs(m_main->frameGeometry().center().y() - screen.center().y()) <= 1,
                  qPrintable(QStringLiteral("%1,%2 %3 %4").arg(m_main->x()).arg(m_main->y()).arg(QDebug::toString(m_main->frameGeometry()), QDebug::toString(screen))));
         // Space right after the start must not open About.
-        QTRY_COMPARE(QApplication::focusWidget(), child<QWidget>(m_main.get(), "Btn_New"));
+        QTRY_COMPARE(QApplication::focusWidget(), namedControl<QWidget>(m_main.get(), "Btn_New"));
     }
 
     // Centred on the main window's screen, not over the main window.
@@ -162,7 +154,7 @@ private slots:
         QDialog *d = dialog(name);
         showWithFocus(d, focus.toLatin1().constData());
         if (name == "new")
-            child<QLineEdit>(d, "E_New_Proj")->setText(QStringLiteral("Annex"));
+            namedControl<QLineEdit>(d, "E_New_Proj")->setText(QStringLiteral("Annex"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(!d->isVisible());
         QCOMPARE(d->result(), result);
@@ -182,7 +174,7 @@ private slots:
         m_open->resize(377, 351);
         m_open->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_open));
-        auto *list = child<QListWidget>(m_open, "ListBox1");
+        auto *list = namedControl<QListWidget>(m_open, "ListBox1");
         QCOMPARE(list->count(), 2);
         QVERIFY(!m_open->Name_Conf.isEmpty());
         const QPoint below(10, list->visualItemRect(list->item(1)).bottom() + 20);

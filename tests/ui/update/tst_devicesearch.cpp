@@ -7,6 +7,7 @@
 #include "DcpTestBytes.h"
 #include "DcpTestDevices.h"
 #include "DcpTestLink.h"
+#include "NamedControl.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
@@ -66,16 +67,8 @@ class TestDeviceSearch : public QObject {
     std::unique_ptr<TFBoot> m_boot;
 
     TFDeviceSearch *search() const { return m_boot->deviceSearch(); }
-    template <class T>
-    T *in(QWidget *w, const char *name) const
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-    QTableWidget *table() const { return in<QTableWidget>(search(), "ASG_Devices"); }
-    QPushButton *button(const char *name) const { return in<QPushButton>(search(), name); }
+    QTableWidget *table() const { return namedControl<QTableWidget>(search(), "ASG_Devices"); }
+    QPushButton *button(const char *name) const { return namedControl<QPushButton>(search(), name); }
     QStringList row(int r) const
     {
         QStringList out;
@@ -95,7 +88,7 @@ class TestDeviceSearch : public QObject {
     {
         QStringList out;
         for (const char *n : {"E_IP1", "E_IP2", "E_IP3", "E_IP4"})
-            out << in<QLineEdit>(m_boot.get(), n)->text();
+            out << namedControl<QLineEdit>(m_boot.get(), n)->text();
         return out;
     }
     // Shows the search window by itself and waits for its first search to end.
@@ -154,11 +147,11 @@ private slots:
         m_boot->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_boot.get()));
         QCOMPARE(m_boot->size(), QSize(449, 230));
-        auto *address = in<QWidget>(m_boot.get(), "P_IP_Address");
-        auto *searchButton = in<QPushButton>(m_boot.get(), "Btn_Search");
+        auto *address = namedControl<QWidget>(m_boot.get(), "P_IP_Address");
+        auto *searchButton = namedControl<QPushButton>(m_boot.get(), "Btn_Search");
         QCOMPARE(searchButton->parentWidget(), address);
         QCOMPARE(searchButton->text(), QStringLiteral("Search"));
-        const QRect ip4 = in<QLineEdit>(m_boot.get(), "E_IP4")->geometry();
+        const QRect ip4 = namedControl<QLineEdit>(m_boot.get(), "E_IP4")->geometry();
         QCOMPARE(ip4, QRect(178, 22, 44, 21)); // the address fields keep their places
         QVERIFY(searchButton->geometry().left() > ip4.right());
         QVERIFY(address->rect().contains(searchButton->geometry()));
@@ -169,7 +162,7 @@ private slots:
     {
         QVERIFY(openSearch());
         QCOMPARE(search()->windowTitle(), QStringLiteral("Search Devices in the Network"));
-        auto *interfaces = in<QComboBox>(search(), "CB_Interface");
+        auto *interfaces = namedControl<QComboBox>(search(), "CB_Interface");
         QCOMPARE(interfaces->count(), 1);
         QCOMPARE(interfaces->currentData().toString(), QLatin1String(DcpTestLink::DiscoveryInterface));
         QCOMPARE(table()->rowCount(), 5);
@@ -195,7 +188,7 @@ private slots:
         table()->selectRow(1);
         QVERIFY(button("Btn_Use")->isEnabled());
         QVERIFY(m_prompts.shown.isEmpty());
-        QVERIFY(in<QLabel>(search(), "L_Status")->text().isEmpty());
+        QVERIFY(namedControl<QLabel>(search(), "L_Status")->text().isEmpty());
     }
 
     void blinkThenUseFillsTheAddressFields()
@@ -212,7 +205,7 @@ private slots:
             QTest::mouseClick(button("Btn_Use"), Qt::LeftButton);
             drove = true;
         });
-        QTest::mouseClick(in<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
+        QTest::mouseClick(namedControl<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
         QVERIFY(drove);
         QVERIFY(!search()->isVisible());
         QCOMPARE(fields(), (QStringList {"10", "0", "0", "7"}));
@@ -232,7 +225,7 @@ private slots:
             table()->selectRow(rowOf("dali-gw-2"));
             QTest::mouseClick(button("Btn_Close"), Qt::LeftButton);
         });
-        QTest::mouseClick(in<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
+        QTest::mouseClick(namedControl<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
         QVERIFY(listed);
         QCOMPARE(fields(), before);
     }
@@ -278,7 +271,7 @@ private slots:
         QVERIFY(openSearch());
         QCOMPARE(table()->rowCount(), 0);
         QCOMPARE(m_prompts.errors(), QStringList {m_globals.str(830)});
-        QCOMPARE(in<QLabel>(search(), "L_Status")->text(), m_globals.str(830));
+        QCOMPARE(namedControl<QLabel>(search(), "L_Status")->text(), m_globals.str(830));
         QVERIFY(m_globals.str(830).contains(QStringLiteral("setcap cap_net_raw+ep")));
         QVERIFY(!button("Btn_Use")->isEnabled());
 
@@ -326,7 +319,7 @@ private slots:
         search()->show();
         QVERIFY(QTest::qWaitForWindowExposed(search()));
         QTRY_COMPARE(m_prompts.errors(), QStringList {shown});
-        QCOMPARE(in<QLabel>(search(), "L_Status")->text(), shown);
+        QCOMPARE(namedControl<QLabel>(search(), "L_Status")->text(), shown);
         QVERIFY(shown.contains(QStringLiteral("Npcap")));
         QCOMPARE(table()->rowCount(), 0);
         QVERIFY(!button("Btn_Find")->isEnabled());
@@ -440,7 +433,7 @@ private slots:
         m_net->stopResponder();
         QVERIFY(openSearch());
         QCOMPARE(table()->rowCount(), 0);
-        QCOMPARE(in<QLabel>(search(), "L_Status")->text(), QStringLiteral("Device Not Found!"));
+        QCOMPARE(namedControl<QLabel>(search(), "L_Status")->text(), QStringLiteral("Device Not Found!"));
         QVERIFY(!button("Btn_Use")->isEnabled());
         QVERIFY(!button("Btn_Blink")->isEnabled());
         QString why;
@@ -455,9 +448,9 @@ private slots:
         m_globals.strings.set(884, QStringLiteral("S"));
         m_globals.strings.set(860, QStringLiteral("N"));
         m_boot->Set_Lang();
-        QCOMPARE(in<QPushButton>(m_boot.get(), "Btn_Search")->text(), QStringLiteral("T811"));
+        QCOMPARE(namedControl<QPushButton>(m_boot.get(), "Btn_Search")->text(), QStringLiteral("T811"));
         QCOMPARE(search()->windowTitle(), QStringLiteral("T809"));
-        QCOMPARE(in<QLabel>(search(), "L_Interface")->text(), QStringLiteral("T810"));
+        QCOMPARE(namedControl<QLabel>(search(), "L_Interface")->text(), QStringLiteral("T810"));
         QCOMPARE(button("Btn_Find")->text(), QStringLiteral("T811"));
         QCOMPARE(button("Btn_Blink")->text(), QStringLiteral("T812"));
         QCOMPARE(button("Btn_Use")->text(), QStringLiteral("T813"));

@@ -9,6 +9,7 @@
 
 #include "DcpTestDevices.h"
 #include "DcpTestLink.h"
+#include "NamedControl.h"
 #include "ScriptedPrompts.h"
 
 #include <QApplication>
@@ -36,17 +37,9 @@ class TestDeviceSearchSet : public QObject {
     std::unique_ptr<TFBoot> m_boot;
 
     TFDeviceSearch *search() const { return m_boot->deviceSearch(); }
-    template <class T>
-    static T *in(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control %s", name);
-        return c;
-    }
-    QTableWidget *table() const { return in<QTableWidget>(search(), "ASG_Devices"); }
-    QPushButton *button(const char *name) const { return in<QPushButton>(search(), name); }
-    QString status() const { return in<QLabel>(search(), "L_Status")->text(); }
+    QTableWidget *table() const { return namedControl<QTableWidget>(search(), "ASG_Devices"); }
+    QPushButton *button(const char *name) const { return namedControl<QPushButton>(search(), name); }
+    QString status() const { return namedControl<QLabel>(search(), "L_Status")->text(); }
     QString cell(int row, int column) const { return table()->item(row, column)->text(); }
     int rowOf(const QString &mac) const
     {
@@ -86,12 +79,12 @@ class TestDeviceSearchSet : public QObject {
         QTest::mouseClick(button(opener), Qt::LeftButton);
         return drove;
     }
-    static void click(QWidget *dialog, const char *name) { QTest::mouseClick(in<QPushButton>(dialog, name), Qt::LeftButton); }
+    static void click(QWidget *dialog, const char *name) { QTest::mouseClick(namedControl<QPushButton>(dialog, name), Qt::LeftButton); }
     QStringList octets(QWidget *dialog, const char *row) const
     {
         QStringList out;
         for (int i = 1; i <= 4; ++i)
-            out << in<QLineEdit>(dialog, qPrintable(QStringLiteral("%1%2").arg(QLatin1String(row)).arg(i)))->text();
+            out << namedControl<QLineEdit>(dialog, qPrintable(QStringLiteral("%1%2").arg(QLatin1String(row)).arg(i)))->text();
         return out;
     }
 
@@ -157,9 +150,9 @@ private slots:
             TFAssignName *nameDialog = search()->assignNameDialog();
             QVERIFY(inDialog(nameDialog, "Btn_Assign_Name", [&] {
                 QCOMPARE(nameDialog->windowTitle(), QStringLiteral("Assign Name of Station"));
-                QCOMPARE(in<QLineEdit>(nameDialog, "E_Assign_Name")->text(), QStringLiteral("dali-gw-9"));
-                QVERIFY(in<QCheckBox>(nameDialog, "CB_Assign_Permanent")->isChecked());
-                QCOMPARE(in<QLabel>(nameDialog, "L_Assign_Device")->text(), fresh + "   without a name of station");
+                QCOMPARE(namedControl<QLineEdit>(nameDialog, "E_Assign_Name")->text(), QStringLiteral("dali-gw-9"));
+                QVERIFY(namedControl<QCheckBox>(nameDialog, "CB_Assign_Permanent")->isChecked());
+                QCOMPARE(namedControl<QLabel>(nameDialog, "L_Assign_Device")->text(), fresh + "   without a name of station");
                 click(nameDialog, "Btn_Assign_OK");
             }));
             QCOMPARE(m_prompts.shown.size(), 1);
@@ -178,8 +171,8 @@ private slots:
                 QCOMPARE(octets(addressDialog, "E_Assign_IP"), (QStringList {"192", "168", "2", "50"}));
                 QCOMPARE(octets(addressDialog, "E_Assign_SM"), (QStringList {"255", "255", "255", "0"}));
                 QCOMPARE(octets(addressDialog, "E_Assign_GAT"), (QStringList {"192", "168", "2", "1"}));
-                QVERIFY(in<QCheckBox>(addressDialog, "CB_Assign_Gateway")->isChecked());
-                QCOMPARE(in<QLabel>(addressDialog, "L_Assign_Device")->text(), fresh + "   \"dali-gw-9\"");
+                QVERIFY(namedControl<QCheckBox>(addressDialog, "CB_Assign_Gateway")->isChecked());
+                QCOMPARE(namedControl<QLabel>(addressDialog, "L_Assign_Device")->text(), fresh + "   \"dali-gw-9\"");
                 click(addressDialog, "Btn_Assign_OK");
             }));
             QCOMPARE(m_prompts.shown.last().text,
@@ -192,11 +185,11 @@ private slots:
             QTest::mouseClick(button("Btn_Use"), Qt::LeftButton);
             done = true;
         });
-        QTest::mouseClick(in<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
+        QTest::mouseClick(namedControl<QPushButton>(m_boot.get(), "Btn_Search"), Qt::LeftButton);
         QVERIFY(done);
         QStringList fields;
         for (const char *n : {"E_IP1", "E_IP2", "E_IP3", "E_IP4"})
-            fields << in<QLineEdit>(m_boot.get(), n)->text();
+            fields << namedControl<QLineEdit>(m_boot.get(), n)->text();
         QCOMPARE(fields, (QStringList {"192", "168", "2", "50"}));
         QCOMPARE(m_prompts.errors(), QStringList {});
     }
@@ -211,9 +204,9 @@ private slots:
         m_prompts.answers = {Prompts::Answer::Yes};
         TFAssignAddress *dialog = search()->assignAddressDialog();
         QVERIFY(inDialog(dialog, "Btn_Assign_Address", [&] {
-            in<QCheckBox>(dialog, "CB_Assign_Permanent")->setChecked(false);
-            in<QCheckBox>(dialog, "CB_Assign_Gateway")->setChecked(false);
-            QLineEdit *ip4 = in<QLineEdit>(dialog, "E_Assign_IP4");
+            namedControl<QCheckBox>(dialog, "CB_Assign_Permanent")->setChecked(false);
+            namedControl<QCheckBox>(dialog, "CB_Assign_Gateway")->setChecked(false);
+            QLineEdit *ip4 = namedControl<QLineEdit>(dialog, "E_Assign_IP4");
             ip4->setFocus();
             ip4->selectAll();
             QTest::keyClicks(ip4, "77");
@@ -236,7 +229,7 @@ private slots:
         QVERIFY(select(fresh));
         TFAssignName *nameDialog = search()->assignNameDialog();
         QVERIFY(inDialog(nameDialog, "Btn_Assign_Name", [&] {
-            in<QLineEdit>(nameDialog, "E_Assign_Name")->setText(QStringLiteral("dali-gw-1"));
+            namedControl<QLineEdit>(nameDialog, "E_Assign_Name")->setText(QStringLiteral("dali-gw-1"));
             click(nameDialog, "Btn_Assign_OK");
             QTest::keyClick(nameDialog, Qt::Key_Escape);
         }));
@@ -246,7 +239,7 @@ private slots:
 
         TFAssignAddress *addressDialog = search()->assignAddressDialog();
         QVERIFY(inDialog(addressDialog, "Btn_Assign_Address", [&] {
-            QLineEdit *ip4 = in<QLineEdit>(addressDialog, "E_Assign_IP4");
+            QLineEdit *ip4 = namedControl<QLineEdit>(addressDialog, "E_Assign_IP4");
             ip4->setFocus();
             ip4->selectAll();
             QTest::keyClicks(ip4, "205");
@@ -266,7 +259,7 @@ private slots:
         QVERIFY(select(QLatin1String(DcpTestDevices::Gateway1Mac)));
         TFAssignName *dialog = search()->assignNameDialog();
         QVERIFY(inDialog(dialog, "Btn_Assign_Name", [&] {
-            QLineEdit *name = in<QLineEdit>(dialog, "E_Assign_Name");
+            QLineEdit *name = namedControl<QLineEdit>(dialog, "E_Assign_Name");
             name->setText(QStringLiteral("hall.2-"));
             click(dialog, "Btn_Assign_OK");
             QVERIFY(dialog->isVisible());
@@ -300,12 +293,12 @@ private slots:
                 order << dialog->focusWidget()->objectName();
                 QTest::keyClick(dialog->focusWidget(), Qt::Key_Tab);
             }
-            QLineEdit *ip1 = in<QLineEdit>(dialog, "E_Assign_IP1");
+            QLineEdit *ip1 = namedControl<QLineEdit>(dialog, "E_Assign_IP1");
             ip1->setFocus();
             ip1->selectAll();
             for (const char *key : {"10.", "1.", "2.", "3"})
                 QTest::keyClicks(dialog->focusWidget(), key);
-            QCOMPARE(dialog->focusWidget(), in<QLineEdit>(dialog, "E_Assign_IP4"));
+            QCOMPARE(dialog->focusWidget(), namedControl<QLineEdit>(dialog, "E_Assign_IP4"));
             QCOMPARE(octets(dialog, "E_Assign_IP"), (QStringList {"10", "1", "2", "3"}));
         }));
         QCOMPARE(order, (QStringList {"E_Assign_IP1", "E_Assign_IP2", "E_Assign_IP3", "E_Assign_IP4", "E_Assign_SM1",
@@ -321,13 +314,13 @@ private slots:
         QVERIFY(select(QLatin1String(DcpTestDevices::Gateway1Mac)));
         TFAssignAddress *dialog = search()->assignAddressDialog();
         QVERIFY(inDialog(dialog, "Btn_Assign_Address", [&] {
-            in<QLineEdit>(dialog, "E_Assign_SM2")->setText(QStringLiteral("256"));
+            namedControl<QLineEdit>(dialog, "E_Assign_SM2")->setText(QStringLiteral("256"));
             click(dialog, "Btn_Assign_OK");
-            in<QLineEdit>(dialog, "E_Assign_SM2")->setText(QStringLiteral("255"));
-            in<QLineEdit>(dialog, "E_Assign_GAT3")->setText(QStringLiteral("x"));
+            namedControl<QLineEdit>(dialog, "E_Assign_SM2")->setText(QStringLiteral("255"));
+            namedControl<QLineEdit>(dialog, "E_Assign_GAT3")->setText(QStringLiteral("x"));
             click(dialog, "Btn_Assign_OK");
             // Not in use, the gateway is not judged.
-            in<QCheckBox>(dialog, "CB_Assign_Gateway")->setChecked(false);
+            namedControl<QCheckBox>(dialog, "CB_Assign_Gateway")->setChecked(false);
             click(dialog, "Btn_Assign_OK");
             click(dialog, "Btn_Assign_Cancel");
         }));
@@ -485,7 +478,7 @@ private slots:
         TFAssignName *dialog = search()->assignNameDialog();
         QVERIFY(inDialog(dialog, "Btn_Assign_Name", [&] {
             QVERIFY(QTest::qWaitFor([&] { return !m_prompts.errors().isEmpty(); }, 2000));
-            QCOMPARE(in<QLineEdit>(dialog, "E_Assign_Name")->text(), QStringLiteral("devicename1"));
+            QCOMPARE(namedControl<QLineEdit>(dialog, "E_Assign_Name")->text(), QStringLiteral("devicename1"));
             click(dialog, "Btn_Assign_Cancel");
         }));
         QCOMPARE(m_prompts.errors().size(), 1);

@@ -4,6 +4,7 @@
 #include "core/update/UpdateJob.h"
 #include "ui/update/TFBoot.h"
 
+#include "NamedControl.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
@@ -74,10 +75,7 @@ class TestUpdateDialog : public QObject {
     template <class T>
     T *control(const char *name) const
     {
-        T *w = m_boot->findChild<T *>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return namedControl<T>(m_boot.get(), name);
     }
     QLineEdit *field(int i) const { return control<QLineEdit>(QByteArray("E_IP" + QByteArray::number(i)).constData()); }
     QStringList fields() const { return {field(1)->text(), field(2)->text(), field(3)->text(), field(4)->text()}; }
