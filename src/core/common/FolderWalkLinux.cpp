@@ -2,7 +2,7 @@
 
 #ifndef Q_OS_WIN
 
-#include "core/common/FolderWalk.h"
+#include "core/common/FolderWalkListing.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,38 +38,20 @@ QString readable(const QByteArray &name)
 
 class Walker {
 public:
-    Walker(const QString &root, int maxItems) : m_root(QDir::cleanPath(root)), m_maxItems(maxItems) {}
+    Walker(const QString &root, int maxItems) : m_out(root, maxItems) {}
 
     Listing run()
     {
-        walkFolder(QFile::encodeName(m_root), QString());
-        return std::move(m_listing);
+        walkFolder(QFile::encodeName(m_out.path(QString())), QString());
+        return m_out.take();
     }
 
 private:
-    QString shown(const QString &relative) const
-    {
-        return QDir::toNativeSeparators(relative.isEmpty() ? m_root : m_root + QLatin1Char('/') + relative);
-    }
-
-    void problem(const QString &relative, const QString &what, int error)
-    {
-        m_listing.problems << QStringLiteral("\"%1\" %2: %3").arg(shown(relative), what, qt_error_string(error));
-    }
-
-    bool full()
-    {
-        if (m_listing.items.size() <= m_maxItems)
-            return false;
-        m_listing.complete = false;
-        return true;
-    }
-
     void walkFolder(const QByteArray &path, const QString &relative)
     {
         DIR *dir = ::opendir(path.constData());
         if (!dir) {
-            problem(relative, QStringLiteral("cannot be read"), errno);
+            m_out.problem(relative, QStringLiteral("cannot be read"), errno);
             return;
         }
         QList<std::pair<QByteArray, QString>> folders;
@@ -78,23 +60,21 @@ private:
             const dirent *entry = ::readdir(dir);
             if (!entry) {
                 if (errno != 0)
-                    problem(relative, QStringLiteral("cannot be read to its end"), errno);
+                    m_out.problem(relative, QStringLiteral("cannot be read to its end"), errno);
                 break;
             }
             const QByteArray name(entry->d_name);
             if (name == "." || name == "..")
                 continue;
             const QString decoded = QFile::decodeName(name);
-            const QString itemRelative = relative.isEmpty() ? decoded : relative + QLatin1Char('/') + decoded;
             if (QFile::encodeName(decoded) != name) {
-                const QString where = relative.isEmpty() ? readable(name) : relative + QLatin1Char('/') + readable(name);
-                m_listing.problems << QStringLiteral("\"%1\" has a name that is not valid in the system's encoding")
-                                          .arg(shown(where));
+                m_out.unreadableName(ListingBuilder::child(relative, readable(name)));
                 continue;
             }
+            const QString itemRelative = ListingBuilder::child(relative, decoded);
             struct stat st;
             if (::fstatat(::dirfd(dir), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-                problem(itemRelative, QStringLiteral("cannot be read"), errno);
+                m_out.problem(itemRelative, QStringLiteral("cannot be read"), errno);
                 continue;
             }
             Item item;
@@ -109,21 +89,18 @@ private:
                 item.kind = Kind::File;
                 item.size = qint64(st.st_size);
             }
-            m_listing.items.append(item);
-            if (full())
+            if (!m_out.add(item))
                 break;
         }
         ::closedir(dir);
         for (const auto &[folderPath, folderRelative] : folders) {
-            if (!m_listing.complete)
+            if (!m_out.complete())
                 return;
             walkFolder(folderPath, folderRelative);
         }
     }
 
-    QString m_root;
-    int m_maxItems;
-    Listing m_listing;
+    ListingBuilder m_out;
 };
 
 }

@@ -2,7 +2,7 @@
 
 #ifdef Q_OS_WIN
 
-#include "core/common/FolderWalk.h"
+#include "core/common/FolderWalkListing.h"
 
 #include <QDir>
 
@@ -36,47 +36,35 @@ qint64 secondsSinceEpoch(const FILETIME &t)
 
 class Walker {
 public:
-    Walker(const QString &root, int maxItems) : m_root(QDir::cleanPath(root)), m_maxItems(maxItems) {}
+    Walker(const QString &root, int maxItems) : m_out(root, maxItems) {}
 
     Listing run()
     {
         walkFolder(QString());
-        return std::move(m_listing);
+        return m_out.take();
     }
 
 private:
-    QString path(const QString &relative) const
-    {
-        return relative.isEmpty() ? m_root : m_root + QLatin1Char('/') + relative;
-    }
-
-    void problem(const QString &relative, const QString &what, DWORD error)
-    {
-        m_listing.problems << QStringLiteral("\"%1\" %2: %3")
-                                  .arg(QDir::toNativeSeparators(path(relative)), what, qt_error_string(int(error)));
-    }
-
     void walkFolder(const QString &relative)
     {
-        const std::wstring pattern = longPath(path(relative)) + L"\\*";
+        const std::wstring pattern = longPath(m_out.path(relative)) + L"\\*";
         WIN32_FIND_DATAW data;
         HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
                                        FIND_FIRST_EX_LARGE_FETCH);
         if (find == INVALID_HANDLE_VALUE) {
             // A folder without even "." and ".." (the root of some drives) is empty, not unreadable.
             if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND)
-                problem(relative, QStringLiteral("cannot be read"), error);
+                m_out.problem(relative, QStringLiteral("cannot be read"), int(error));
             return;
         }
         QStringList folders;
         for (;;) {
             const QString name = QString::fromWCharArray(data.cFileName);
             if (name != QLatin1String(".") && name != QLatin1String("..")) {
-                const QString itemRelative = relative.isEmpty() ? name : relative + QLatin1Char('/') + name;
+                const QString itemRelative = ListingBuilder::child(relative, name);
                 // NTFS keeps any 16-bit units, lone surrogates among them.
                 if (!name.isValidUtf16()) {
-                    m_listing.problems << QStringLiteral("\"%1\" has a name that is not valid in the system's encoding")
-                                              .arg(QDir::toNativeSeparators(path(itemRelative)));
+                    m_out.unreadableName(itemRelative);
                 } else {
                     Item item;
                     item.relative = itemRelative;
@@ -92,31 +80,26 @@ private:
                         item.kind = Kind::File;
                         item.size = qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
                     }
-                    m_listing.items.append(item);
-                    if (m_listing.items.size() > m_maxItems) {
-                        m_listing.complete = false;
+                    if (!m_out.add(item))
                         break;
-                    }
                 }
             }
             if (!FindNextFileW(find, &data)) {
                 const DWORD error = GetLastError();
                 if (error != ERROR_NO_MORE_FILES)
-                    problem(relative, QStringLiteral("cannot be read to its end"), error);
+                    m_out.problem(relative, QStringLiteral("cannot be read to its end"), int(error));
                 break;
             }
         }
         FindClose(find);
         for (const QString &folder : folders) {
-            if (!m_listing.complete)
+            if (!m_out.complete())
                 return;
             walkFolder(folder);
         }
     }
 
-    QString m_root;
-    int m_maxItems;
-    Listing m_listing;
+    ListingBuilder m_out;
 };
 
 }
