@@ -1,14 +1,11 @@
-#include "core/shell/Globals.h"
-#include "ui/update/TFBoot.h"
 #include "core/discovery/DcpTexts.h"
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFDeviceSearch.h"
 
 #include "DcpTestBytes.h"
 #include "DcpTestDevices.h"
-#include "DcpTestLink.h"
+#include "DeviceSearchSuite.h"
 #include "NamedControl.h"
-#include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -57,18 +54,11 @@ struct OneGateway final : EthernetLink {
 
 // The search window against real frames: the device stand-in answers on a private veth link, this
 // suite runs in the network namespace at its other end.
-class TestDeviceSearch : public QObject {
+class TestDeviceSearch : public DeviceSearchSuite {
     Q_OBJECT
 
-    std::unique_ptr<DcpTestLink> m_net;
     QString m_noNet; // why the suite has no test link
-    Globals m_globals;
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<TFBoot> m_boot;
 
-    TFDeviceSearch *search() const { return m_boot->deviceSearch(); }
-    QTableWidget *table() const { return namedControl<QTableWidget>(search(), "ASG_Devices"); }
-    QPushButton *button(const char *name) const { return namedControl<QPushButton>(search(), name); }
     QStringList row(int r) const
     {
         QStringList out;
@@ -127,12 +117,7 @@ private slots:
                                                       "languageChangeReachesTheWindow", "textsFitOrAreCut"};
         if (!m_noNet.isEmpty() && !sendNothing.contains(QTest::currentTestFunction()))
             QSKIP(qPrintable(m_noNet));
-        m_globals = Globals();
-        m_globals.strings.Build_English_Table();
-        m_globals.softwareCode = QStringLiteral("GS30517");
-        m_prompts = ScriptedPrompts();
-        m_boot = std::make_unique<TFBoot>(m_globals, m_prompts);
-        search()->setResponseDelay(200);
+        makeDialog(200);
     }
 
     void cleanup()

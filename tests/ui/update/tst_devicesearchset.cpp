@@ -1,16 +1,13 @@
 #include "core/comm/ParGen.h"
-#include "core/shell/Globals.h"
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFAssignAddress.h"
 #include "core/discovery/DcpTexts.h"
 #include "ui/update/TFAssignName.h"
-#include "ui/update/TFBoot.h"
 #include "ui/update/TFDeviceSearch.h"
 
 #include "DcpTestDevices.h"
-#include "DcpTestLink.h"
+#include "DeviceSearchSuite.h"
 #include "NamedControl.h"
-#include "ScriptedPrompts.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -27,18 +24,11 @@
 // The Set requests of the search window, through its controls, against the device stand-in on a
 // private veth link: the values come from the configuration's ParGen.xml, a question names the device
 // before anything is sent, and the row shows what the device holds afterwards.
-class TestDeviceSearchSet : public QObject {
+class TestDeviceSearchSet : public DeviceSearchSuite {
     Q_OBJECT
 
-    std::unique_ptr<DcpTestLink> m_net;
     QTemporaryDir m_config;
-    Globals m_globals;
-    ScriptedPrompts m_prompts;
-    std::unique_ptr<TFBoot> m_boot;
 
-    TFDeviceSearch *search() const { return m_boot->deviceSearch(); }
-    QTableWidget *table() const { return namedControl<QTableWidget>(search(), "ASG_Devices"); }
-    QPushButton *button(const char *name) const { return namedControl<QPushButton>(search(), name); }
     QString status() const { return namedControl<QLabel>(search(), "L_Status")->text(); }
     QString cell(int row, int column) const { return table()->item(row, column)->text(); }
     int rowOf(const QString &mac) const
@@ -107,14 +97,9 @@ private slots:
         f.ip = {"192", "168", "2", "50"};
         f.gateway = {"192", "168", "2", "1"};
         f.gatewayInUse = true;
-        m_globals = Globals();
-        m_globals.strings.Build_English_Table();
-        m_globals.softwareCode = QStringLiteral("GS30517");
-        m_globals.parGenPath = m_config.filePath(QStringLiteral("ParGen.xml"));
-        QVERIFY(ParGen::write(m_globals.parGenPath, f).ok());
-        m_prompts = ScriptedPrompts();
-        m_boot = std::make_unique<TFBoot>(m_globals, m_prompts);
-        search()->setResponseDelay(100);
+        const QString parGenPath = m_config.filePath(QStringLiteral("ParGen.xml"));
+        QVERIFY(ParGen::write(parGenPath, f).ok());
+        makeDialog(100, parGenPath);
     }
 
     void cleanup() { m_boot.reset(); }
