@@ -6,9 +6,10 @@
 #
 #   scripts/screenshots.sh [--build DIR] [--out DIR] [--offscreen]
 #
-# Under Xvfb unless --offscreen (Qt's headless platform, as the suites run). As root the search window
-# finds the demonstration gateways on a private test link (two network namespaces); otherwise its list
-# is empty.
+# Under Xvfb unless --offscreen (Qt's headless platform, as the suites run). The search window's
+# pictures need root: its demonstration gateways answer on a private test link (two network namespaces,
+# as in the device search suites). Without root the other pictures are taken and checked, and the
+# script ends with status 77 (skipped) after saying which were left out.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -48,6 +49,21 @@ if [ ! -x "$build/tests/guide_shots" ] || [ ! -f "$build/src/guide/guide.html" ]
     cmake --build "$build" --target guide_shots guide dcp_responder -j "${TESSORA_JOBS:-4}"
 fi
 export TESSORA_DCP_RESPONDER=${TESSORA_DCP_RESPONDER:-$build/tests/dcp_responder}
+
+# What each shot writes, and which need the test link ("name file [link]" lines).
+declare -A file_of needs_link
+while read -r name file link; do
+    file_of[$name]=$file
+    [ "${link:-}" = link ] && needs_link[$name]=1
+done < <(QT_QPA_PLATFORM=offscreen "$build/tests/guide_shots" --list 2>/dev/null)
+left_out=()
+if [ "$(id -u)" != 0 ]; then
+    taken=()
+    for shot in "${shots[@]}"; do
+        if [ -n "${needs_link[$shot]:-}" ]; then left_out+=("$shot"); else taken+=("$shot"); fi
+    done
+    shots=("${taken[@]}")
+fi
 export LC_ALL=${LC_ALL:-C.UTF-8}
 
 work=$(mktemp -d)
@@ -63,9 +79,12 @@ else
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "${run[@]}"
 fi
 
-# Every picture the guide shows must be one that was just made.
+# Every picture the guide shows must be one that was just made (or one left out above).
+skipped_files=" "
+for shot in "${left_out[@]}"; do skipped_files+="${file_of[$shot]} "; done
 missing=0
 while read -r picture; do
+    [[ $skipped_files == *" $picture "* ]] && continue
     if [ ! -s "$work/pictures/$picture" ]; then
         echo "$0: docs/guide.md shows images/$picture, which no shot makes" >&2
         missing=1
@@ -76,3 +95,7 @@ done < <(grep -o '](images/[^)]*\.png)' "$root/docs/guide.md" | sed 's/^](images
 mkdir -p "$out"
 cp "$work"/pictures/*.png "$out"/
 echo "$(ls "$work"/pictures | wc -l) pictures in $out"
+if [ ${#left_out[@]} -gt 0 ]; then
+    echo "$0: not root: left out ${left_out[*]} (the search window needs the private test link)" >&2
+    exit 77
+fi

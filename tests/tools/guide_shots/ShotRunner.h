@@ -18,6 +18,10 @@ public:
         const char *name;
         const char *file;
         std::function<QImage(ShotRunner &)> take;
+        bool needsLink = false; // the search window's shots: devices on the test link
+        Shot(const char *n, const char *f, std::function<QImage(ShotRunner &)> t) : name(n), file(f), take(std::move(t)) {}
+        Shot(const char *n, const char *f, bool link, std::function<QImage(ShotRunner &)> t)
+            : name(n), file(f), take(std::move(t)), needsLink(link) {}
     };
     enum class Close { Reject, Accept };
 

@@ -138,15 +138,15 @@ QList<ShotRunner::Shot> shotTable(Program &p)
         {"update", "update.png", [&p](ShotRunner &r) {
              return r.viaModal("TFBoot", [&] { r.click(p.main.get(), "Btn_CreateBin"); });
          }},
-        {"search", "device-search.png", [&p](ShotRunner &r) {
+        {"search", "device-search.png", true, [&p](ShotRunner &r) {
              return r.inSearch(p.main.get(), [&r](QWidget *search) { return r.window(search); });
          }},
-        {"assign-name", "assign-name.png", [&p](ShotRunner &r) {
+        {"assign-name", "assign-name.png", true, [&p](ShotRunner &r) {
              return r.inSearch(p.main.get(), [&r](QWidget *search) {
                  return r.viaModal("TFAssignName", [&] { r.click(search, "Btn_Assign_Name"); });
              });
          }},
-        {"assign-address", "assign-address.png", [&p](ShotRunner &r) {
+        {"assign-address", "assign-address.png", true, [&p](ShotRunner &r) {
              return r.inSearch(p.main.get(), [&r](QWidget *search) {
                  return r.viaModal("TFAssignAddress", [&] { r.click(search, "Btn_Assign_Address"); });
              });
@@ -174,7 +174,7 @@ int main(int argc, char *argv[])
         QTemporaryDir scratch;
         Program p(scratch.path(), QString());
         for (const ShotRunner::Shot &shot : shotTable(p))
-            std::printf("%s %s\n", shot.name, shot.file);
+            std::printf("%s %s%s\n", shot.name, shot.file, shot.needsLink ? " link" : "");
         return 0;
     }
     if (args.size() < 5)
@@ -188,11 +188,10 @@ int main(int argc, char *argv[])
     if (!DemoWorkspace::create(workspace, why))
         return fail(why);
 
-    // Devices for the search window: the demonstration gateways on the suites' private test link. Where
-    // this machine cannot make one (not root), the search window is shown with its empty list.
+    // Devices for the search window: the demonstration gateways on the suites' private test link (which
+    // needs root). The search window's shots cannot be taken without it.
     DcpTestLink link;
-    if (!link.create(why) || !link.enter(why) || !link.startResponder(DemoWorkspace::devices(), why))
-        std::fprintf(stderr, "guide_shots: the search window shows no devices: %s\n", qPrintable(why));
+    const bool linked = link.create(why) && link.enter(why) && link.startResponder(DemoWorkspace::devices(), why);
 
     Program program(workspace, args[2]);
     program.main->show();
@@ -206,6 +205,8 @@ int main(int argc, char *argv[])
                                        [&](const ShotRunner::Shot &s) { return name == QLatin1String(s.name); });
         if (shot == table.end())
             return fail(QStringLiteral("no shot named %1 (guide_shots --list names them)").arg(name));
+        if (shot->needsLink && !linked)
+            return fail(QStringLiteral("%1: the search window needs the test link: %2").arg(name, why));
         const QImage image = shot->take(runner);
         const QString file = out.filePath(QLatin1String(shot->file));
         const QString problem = runner.problem(image);
