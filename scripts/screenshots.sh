@@ -25,24 +25,29 @@ while [ $# -gt 0 ]; do
     esac
 done
 
-# One line for each picture: the shot's name, as tests/tools/guide_shots/main.cpp names it (its table
-# says how the window is reached; `guide_shots --list` prints the names and files).
+# One line for each picture: its file in docs/images, then the steps from the main window to the
+# window, as a user clicks (tests/tools/guide_shots/ShotRunner.h says what a step may be):
+#   BUTTON>CLASS (click; the modal window of that class opens), BUTTON>CLASS@VIEW (and wait until VIEW
+#   lists something), F1>CLASS, page:TABS=N, text:EDIT=TEXT, select:LIST=TEXT, row:VIEW=N, accept.
+# The lines run in this order on the same windows: "open" chooses the demonstration configuration with
+# OK, and the later windows work on it. The search window's lines need the test link (root).
+to_search="Btn_CreateBin>TFBoot Btn_Search>TFDeviceSearch@ASG_Devices row:ASG_Devices=0"
 shots=(
-    new
-    open
-    main
-    about
-    options
-    pargen
-    dali-devices
-    dali-rules
-    dali-functions
-    gsdml
-    update
-    search
-    assign-name
-    assign-address
-    guide
+    "new-configuration.png      Btn_New>TFNew_Project text:E_New_Proj=Hall-C"
+    "open-configuration.png     Btn_Open>TFOpenConf select:ListBox1=Hall-A accept"
+    "main-window.png"
+    "about.png                  Btn_Info>TFAbout"
+    "software-options.png       Btn_Opz>TFSoftOptions page:PC_Options=0"
+    "communication-settings.png Btn_Prm_Gen>TFParGen"
+    "dali-devices.png           Btn_DALI_Access>TFDALI_Access page:PC_DALI=0"
+    "dali-rules.png             Btn_DALI_Access>TFDALI_Access page:PC_DALI=1"
+    "dali-functions.png         Btn_DALI_Access>TFDALI_Access page:PC_DALI=2"
+    "gsdml-file-name.png        Btn_PROFINET_XML>TFProfinetFileName"
+    "update.png                 Btn_CreateBin>TFBoot"
+    "device-search.png          $to_search"
+    "assign-name.png            $to_search Btn_Assign_Name>TFAssignName"
+    "assign-address.png         $to_search Btn_Assign_Address>TFAssignAddress"
+    "guide.png                  F1>TFGuide"
 )
 
 if [ ! -x "$build/tests/guide_shots" ] || [ ! -f "$build/src/guide/guide.html" ]; then
@@ -50,21 +55,14 @@ if [ ! -x "$build/tests/guide_shots" ] || [ ! -f "$build/src/guide/guide.html" ]
 fi
 export TESSORA_DCP_RESPONDER=${TESSORA_DCP_RESPONDER:-$build/tests/dcp_responder}
 
-# What each shot writes, and which need the test link ("name file [link]" lines).
-declare -A file_of needs_link
-while read -r name file link; do
-    file_of[$name]=$file
-    [ "${link:-}" = link ] && needs_link[$name]=1
-done < <(QT_QPA_PLATFORM=offscreen "$build/tests/guide_shots" --list 2>/dev/null)
 left_out=()
 if [ "$(id -u)" != 0 ]; then
     taken=()
     for shot in "${shots[@]}"; do
-        if [ -n "${needs_link[$shot]:-}" ]; then left_out+=("$shot"); else taken+=("$shot"); fi
+        if [[ $shot == *TFDeviceSearch* ]]; then left_out+=("${shot%% *}"); else taken+=("$shot"); fi
     done
     shots=("${taken[@]}")
 fi
-export LC_ALL=${LC_ALL:-C.UTF-8}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -80,8 +78,7 @@ else
 fi
 
 # Every picture the guide shows must be one that was just made (or one left out above).
-skipped_files=" "
-for shot in "${left_out[@]}"; do skipped_files+="${file_of[$shot]} "; done
+skipped_files=" ${left_out[*]} "
 missing=0
 while read -r picture; do
     [[ $skipped_files == *" $picture "* ]] && continue

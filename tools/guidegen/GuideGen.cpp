@@ -68,6 +68,8 @@ int main(int argc, char *argv[])
             spacing.setBottomMargin(6);
         } else if (!block.textList()) {
             spacing.setBottomMargin(8);
+            if (block.previous().isValid() && block.previous().textList())
+                spacing.setTopMargin(8);
         }
         QTextCursor(block).mergeBlockFormat(spacing);
         if (!heading || block.text().isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdio>
@@ -8,31 +9,39 @@
 #include <functional>
 
 class ScriptedPrompts;
-class TFGuide;
 
-// Reaches windows through their controls and takes their pictures. A control that is missing or
-// cannot be used, and a window that does not open, end the program with a line naming them.
+// Reaches a window by a list of steps, as a user would, and takes its picture. The steps start in the
+// main window; each acts on the window reached so far:
+//
+//   BUTTON>CLASS        click the button; the modal window of that class it opens is the next window
+//   BUTTON>CLASS@VIEW   the same, and wait until the window's list or table VIEW shows something
+//                       (a window that works on its own once open, such as the device search)
+//   F1>CLASS            press F1; the window of that class it opens (the guide) is the next window
+//   page:TABS=N         show page N (from 0) of the page control TABS
+//   text:EDIT=TEXT      put TEXT into the edit field EDIT
+//   select:LIST=TEXT    choose the entry TEXT of the list LIST
+//   row:VIEW=N          choose row N (from 0) of the table VIEW
+//   accept              close this window with OK once the picture is taken (Cancel otherwise), so
+//                       that what it did holds for the pictures after it
+//
+// The picture is of the last window reached. A control that is missing or cannot be used, a window
+// that does not open, and a step that is not understood end the program with a line naming them.
 class ShotRunner {
 public:
-    struct Shot {
-        const char *name;
-        const char *file;
-        std::function<QImage(ShotRunner &)> take;
-        bool needsLink = false; // the search window's shots: devices on the test link
-        Shot(const char *n, const char *f, std::function<QImage(ShotRunner &)> t) : name(n), file(f), take(std::move(t)) {}
-        Shot(const char *n, const char *f, bool link, std::function<QImage(ShotRunner &)> t)
-            : name(n), file(f), take(std::move(t)), needsLink(link) {}
-    };
-    enum class Close { Reject, Accept };
-
     explicit ShotRunner(ScriptedPrompts &prompts);
 
+    QImage take(QWidget *main, const QStringList &steps);
+
+    // Why the picture cannot go into the guide (empty when it can): nothing grabbed, a picture of one
+    // colour, or a message box that was shown on the way to the window.
+    QString problem(const QImage &image);
+
     template <class T>
-    static T *control(const QWidget *window, const char *name)
+    static T *control(const QWidget *window, const QString &name)
     {
-        T *c = window->findChild<T *>(QLatin1String(name));
+        T *c = window->findChild<T *>(name);
         if (!c)
-            stop(QStringLiteral("%1 has no control %2").arg(window->metaObject()->className(), QLatin1String(name)));
+            stop(QStringLiteral("%1 has no control %2").arg(QLatin1String(window->metaObject()->className()), name));
         return c;
     }
     [[noreturn]] static void stop(const QString &why)
@@ -42,28 +51,17 @@ public:
         std::_Exit(1);
     }
 
-    // Clicks the named button of the window, which has to be there, shown and enabled.
-    void click(QWidget *window, const char *button);
-    // Lets the window lay itself out and paint.
-    void settle(QWidget *window);
-    // The window alone as it is now.
-    QImage window(QWidget *window);
-    // Runs open (a click that opens a modal window), waits for the modal window of the class (and until
-    // ready says it is, where given: a window that works on its own after it opened), lets prepare set
-    // it up, takes its picture and closes it again.
-    QImage viaModal(const char *className, const std::function<void()> &open,
-                    const std::function<void(QWidget *)> &prepare = {}, Close close = Close::Reject,
-                    const std::function<bool(QWidget *)> &ready = {});
-    // Opens the update dialog and its device search from the main window, searches, chooses the first
-    // device and hands the search window to inside.
-    QImage inSearch(QWidget *main, const std::function<QImage(QWidget *)> &inside);
-    // Presses F1 in the main window and takes the picture of the guide it opens.
-    QImage guideByF1(QWidget *main, TFGuide *guide);
-
-    // Why the picture cannot go into the guide (empty when it can): nothing grabbed, a picture of one
-    // colour, or a message box that was shown on the way to the window.
-    QString problem(const QImage &image);
-
 private:
+    QImage run(QWidget *window, const QStringList &steps, int from);
+    void apply(QWidget *window, const QString &step);
+    void click(QWidget *window, const QString &button);
+    void settle(QWidget *window);
+    QImage grab(QWidget *window);
+    QImage viaModal(QWidget *window, const QString &button, const QString &className, const QString &view,
+                    const QStringList &steps, int from);
+    QString notOpened(const QWidget *window, const QString &button, const QString &className, const QString &view,
+                      const QWidget *shown) const;
+    QImage viaF1(QWidget *window, const QString &className, const QStringList &steps, int from);
+
     ScriptedPrompts &m_prompts;
 };
