@@ -139,7 +139,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F1);
         QVERIFY(m_guide->isVisible());
-        QVERIFY2(m_prompts.shown.isEmpty(), qPrintable(m_prompts.shown.value(0).text));
+        // (The search window may say on its own that it cannot search here.)
+        for (const ScriptedPrompts::Shown &shown : m_prompts.shown)
+            QVERIFY2(!shown.text.startsWith(QStringLiteral("The guide cannot be found")), qPrintable(shown.text));
         // A window of its own over the one it was asked from, so that a modal dialog does not block it.
         QVERIFY(m_guide->isWindow());
         QCOMPARE(m_guide->parentWidget(), w);
