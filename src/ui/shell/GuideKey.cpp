@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTabWidget>
 #include <QWidget>
 
 namespace {
 
 // One line for each window: its class and the anchor of its section in the guide (a heading's anchor:
-// GuideLocation::anchorOf).
+// GuideLocation::anchorOf). A page of a window with pages has a line of its own, "class/page", where
+// the guide describes the page on its own.
 const QList<QPair<QString, QString>> &windowSections()
 {
     static const QList<QPair<QString, QString>> table{
@@ -18,6 +20,9 @@ const QList<QPair<QString, QString>> &windowSections()
         {QStringLiteral("TFOpenConf"), QStringLiteral("step-1-open-a-configuration")},
         {QStringLiteral("TFParGen"), QStringLiteral("step-2-communication-settings")},
         {QStringLiteral("TFDALI_Access"), QStringLiteral("step-3-dali-access")},
+        {QStringLiteral("TFDALI_Access/TS_Select_Device"), QStringLiteral("select-device")},
+        {QStringLiteral("TFDALI_Access/TS_Set_Access"), QStringLiteral("set-access-the-input-device-rules")},
+        {QStringLiteral("TFDALI_Access/TS_Functions"), QStringLiteral("functions")},
         {QStringLiteral("TFProfinetFileName"), QStringLiteral("step-4-the-gsdml-file")},
         {QStringLiteral("TFBoot"), QStringLiteral("step-5-update-the-device")},
         {QStringLiteral("TFDeviceSearch"), QStringLiteral("the-device-search")},
@@ -38,11 +43,20 @@ GuideKey::GuideKey(TFGuide &guide, QObject *parent)
 
 QString GuideKey::sectionOf(const QWidget *window)
 {
+    const auto lookUp = [](const QString &key) {
+        for (const auto &entry : windowSections())
+            if (entry.first == key)
+                return entry.second;
+        return QString();
+    };
     for (const QMetaObject *m = window ? window->metaObject() : nullptr; m; m = m->superClass()) {
         const QString name = QString::fromLatin1(m->className());
-        for (const auto &entry : windowSections())
-            if (entry.first == name)
-                return entry.second;
+        for (const QTabWidget *pages : window->findChildren<QTabWidget *>())
+            if (pages->currentWidget() && pages->isVisible())
+                if (const QString page = lookUp(name + QLatin1Char('/') + pages->currentWidget()->objectName()); !page.isEmpty())
+                    return page;
+        if (const QString section = lookUp(name); !section.isEmpty())
+            return section;
     }
     return QString();
 }

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -118,24 +119,30 @@ private slots:
     void f1OpensTheSectionOfTheWindow_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("page");
         QTest::addColumn<QString>("section");
-        QTest::newRow("main") << "main" << "the-main-window";
-        QTest::newRow("new") << "new" << "step-1-a-new-configuration";
-        QTest::newRow("open") << "open" << "step-1-open-a-configuration";
-        QTest::newRow("about") << "about" << "the-main-window";
-        QTest::newRow("options") << "options" << "languages-and-the-version-check";
-        QTest::newRow("communication") << "communication" << "step-2-communication-settings";
-        QTest::newRow("dali") << "dali" << "step-3-dali-access";
-        QTest::newRow("gsdml") << "gsdml" << "step-4-the-gsdml-file";
-        QTest::newRow("update") << "update" << "step-5-update-the-device";
-        QTest::newRow("search") << "search" << "the-device-search";
+        QTest::newRow("main") << "main" << -1 << "the-main-window";
+        QTest::newRow("new") << "new" << -1 << "step-1-a-new-configuration";
+        QTest::newRow("open") << "open" << -1 << "step-1-open-a-configuration";
+        QTest::newRow("about") << "about" << -1 << "the-main-window";
+        QTest::newRow("options") << "options" << -1 << "languages-and-the-version-check";
+        QTest::newRow("communication") << "communication" << -1 << "step-2-communication-settings";
+        QTest::newRow("dali: devices") << "dali" << 0 << "select-device";
+        QTest::newRow("dali: rules") << "dali" << 1 << "set-access-the-input-device-rules";
+        QTest::newRow("dali: functions") << "dali" << 2 << "functions";
+        QTest::newRow("gsdml") << "gsdml" << -1 << "step-4-the-gsdml-file";
+        QTest::newRow("update") << "update" << -1 << "step-5-update-the-device";
+        QTest::newRow("search") << "search" << -1 << "the-device-search";
     }
     void f1OpensTheSectionOfTheWindow()
     {
         QFETCH(QString, name);
+        QFETCH(int, page);
         QFETCH(QString, section);
         QWidget *w = window(name);
         w->show();
+        if (page >= 0)
+            namedControl<QTabWidget>(w, "PC_DALI")->setCurrentIndex(page);
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F1);
         QVERIFY(m_guide->isVisible());
