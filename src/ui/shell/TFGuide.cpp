@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -29,6 +30,9 @@ TFGuide::TFGuide(const Globals &globals, Prompts &prompts, const QString &page, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(M_Guide);
     resize(820, 640);
+    // Esc closes it, as it closes the dialogs it opens over.
+    auto *close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 void TFGuide::showSection(const QString &anchor, QWidget *over)

@@ -198,6 +198,12 @@ private slots:
         QVERIFY(m_guide->isVisible());
         QCOMPARE(m_guide->parentWidget(), about);
         QCOMPARE(browser()->verticalScrollBar()->value(), 0);
+        // Esc in the guide closes the guide, not the window under it.
+        m_guide->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_guide.get()));
+        QTest::keyClick(browser(), Qt::Key_Escape);
+        QVERIFY(!m_guide->isVisible());
+        QVERIFY(about->isVisible());
     }
 
     void missingGuideIsSaid()
