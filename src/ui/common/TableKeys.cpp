@@ -18,6 +18,9 @@ void onKeys(QAbstractItemView *table, const QList<QKeySequence> &keys, const std
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
         shortcut->setAutoRepeat(false);
         QObject::connect(shortcut, &QShortcut::activated, table, action);
+        // Two sequences that a platform may both see in one key press (Shift+Tab as Backtab, with or
+        // without Shift) make it ambiguous: it still means the same.
+        QObject::connect(shortcut, &QShortcut::activatedAmbiguously, table, action);
     }
 }
 
@@ -54,7 +57,8 @@ void switchPagesFrom(GridView *table, QTabWidget *pages)
     onKeys(table, {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_PageDown)},
            [step] { step(1); });
     onKeys(table,
-           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
+           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+            QKeySequence(Qt::CTRL | Qt::Key_Backtab), QKeySequence(Qt::CTRL | Qt::Key_PageUp)},
            [step] { step(-1); });
 }
 
