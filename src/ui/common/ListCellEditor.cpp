@@ -5,13 +5,15 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QMouseEvent>
-#include <QWheelEvent>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 ListCellEditor::ListCellEditor(Kind kind, const QStringList &entries, QWidget *parent)
     : QComboBox(parent)

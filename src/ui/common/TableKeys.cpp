@@ -6,6 +6,8 @@
 #include <QShortcut>
 #include <QTabWidget>
 
+#include <functional>
+
 namespace TableKeys {
 
 namespace {
