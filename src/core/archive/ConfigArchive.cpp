@@ -62,20 +62,21 @@ Result<QStringList> collect(const QString &configFolder)
         const QString path = base.filePath(item.relative);
         const QStringList parts = item.relative.split(QLatin1Char('/'));
         const QString fileName = parts.last();
-        // What a stopped save or import left is never carried; once old, it is removed. What such a folder
-        // holds goes with it.
-        if (std::any_of(parts.begin(), parts.end() - 1, [](const QString &part) { return Leftovers::isOwnTemporary(part, true); }))
+        // What the program's own saves and imports make is never carried: the items of one that still
+        // runs refuse the export, those of one that was stopped are removed. What such a folder holds goes
+        // with it, and the locks are part of their items.
+        if (std::any_of(parts.begin(), parts.end() - 1, [](const QString &part) { return Leftovers::isOwnName(part); }))
             continue;
-        const bool plain = item.kind == FolderWalk::Kind::File || item.kind == FolderWalk::Kind::Folder;
-        if (plain && Leftovers::isOwnTemporary(fileName, item.kind == FolderWalk::Kind::Folder)) {
-            if (Leftovers::isStale(fileName, item.kind == FolderWalk::Kind::Folder, item.modified)) {
-                Leftovers::removeStale(QFileInfo(path).absolutePath());
-                if (!QFileInfo::exists(path))
-                    continue;
+        if (Leftovers::isOwnName(fileName)) {
+            if (fileName.endsWith(QLatin1String(Leftovers::LockSuffix)))
+                continue;
+            if (!Leftovers::isInUse(path)) {
+                Leftovers::removeDead(QFileInfo(path).absolutePath());
+                continue;
             }
             return Result<QStringList>::failure(
-                QStringLiteral("\"%1\" is the temporary file of a save or an import that is running or was stopped "
-                               "less than an hour ago; the configuration is not exported")
+                QStringLiteral("\"%1\" is the temporary file of a save or an import that is running; the configuration "
+                               "is not exported")
                     .arg(shown(path)));
         }
         // A link could carry a file from elsewhere into the archive; the folder is refused instead.
@@ -235,21 +236,33 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
         result.nameFailure = 105;
         return result;
     }
-    Leftovers::removeStale(parent);
-    QTemporaryDir staging(QDir(parent).filePath(QLatin1String(Leftovers::ImportFolderPrefix) + QStringLiteral("XXXXXX")));
-    if (!staging.isValid()) {
-        result.error = QStringLiteral("Cannot create a folder in \"%1\": %2").arg(shown(parent), staging.errorString());
+    Leftovers::removeDead(parent);
+    QString why;
+    const std::unique_ptr<Leftovers::Claim> claim = Leftovers::Claim::make(parent, QStringLiteral("import"), &why);
+    if (!claim || !QDir().mkdir(claim->path())) {
+        result.error = QStringLiteral("Cannot create a folder in \"%1\": %2")
+                           .arg(shown(parent), claim ? QStringLiteral("the system refused it") : why);
         return result;
     }
-    // A temporary folder is private to its owner; the configuration gets the access of its neighbours.
-    QFile::setPermissions(staging.path(), QFileInfo(parent).permissions());
-    if (Status s = archive->extractFiles(staging.path()); !s) {
+    const QString staging = claim->path();
+    // Whatever fails below, the half-made folder goes before its claim is let go.
+    struct Cleanup {
+        QString path;
+        ~Cleanup()
+        {
+            if (!path.isEmpty())
+                QDir(path).removeRecursively();
+        }
+    } cleanup{staging};
+    // The configuration gets the access of its neighbours.
+    QFile::setPermissions(staging, QFileInfo(parent).permissions());
+    if (Status s = archive->extractFiles(staging); !s) {
         result.error = s.error();
         return result;
     }
     // Every configuration has its bin folder, also one exported before the image was ever built.
-    if (!QDir().mkpath(QDir(staging.path()).filePath(QStringLiteral("bin")))) {
-        result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(staging.path()));
+    if (!QDir().mkpath(QDir(staging).filePath(QStringLiteral("bin")))) {
+        result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(staging));
         return result;
     }
     if (QFileInfo::exists(target)) {
@@ -257,11 +270,11 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
         return result;
     }
     // QDir::rename refuses to replace an existing target, so a configuration made meanwhile is kept.
-    if (!QDir().rename(staging.path(), target)) {
+    if (!QDir().rename(staging, target)) {
         result.nameFailure = QFileInfo(target).isDir() ? 106 : 105;
         return result;
     }
-    staging.setAutoRemove(false);
+    cleanup.path.clear();
     result.folder = target;
     return result;
 }

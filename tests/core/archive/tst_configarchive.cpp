@@ -3,6 +3,7 @@
 #include "TestZip.h"
 #include "core/archive/ArchiveEntries.h"
 #include "core/archive/ConfigArchive.h"
+#include "core/common/Leftovers.h"
 #include "core/image/ImageBuilder.h"
 
 #include <QDirIterator>
@@ -446,44 +447,56 @@ void TestConfigArchive::exportCarriesEveryFileOrNamesIt()
 #endif
 }
 
-// A stopped save or import leaves files of the program's own naming; export never carries them and
-// removes them once they are older than any running save could be.
+// The program's own temporary items are never carried: those of a save or an import that was stopped are
+// removed, however young; one that still runs refuses the export. Every other name is carried, however it
+// looks and however old.
 void TestConfigArchive::leftoversAreRemovedAndNeverCarried()
 {
     const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 60 * 60);
-    const QStringList stale{"bin/bank.bin.kQzWtr", "ParGen.xml.AbCdEf", ".tessora-import-OldOne/ParGen.xml"};
-    // Of the form, but not of a file the program saves, not six letters, or a word: the user's.
-    const QStringList users{"docs/notes.txt.AbCdEf", "ParGen.xml.backups", "ParGen.xml.backup", "bin/bank.bin.Before"};
-    for (const QString &name : stale + users)
+    const QStringList dead{"bin/.~tessora-save-k2qzwtr8a1bc", "bin/.~tessora-save-k2qzwtr8a1bc.lock",
+                           ".~tessora-save-0123456789ab", ".~tessora-import-0123456789ab/ParGen.xml"};
+    const QStringList users{"ParGen.xml.Copy01", "DALI_Access.xml.OldOne", "DALI2_Access.xml.kunde1", "bin/bank.bin.Rev2a1",
+                            "docs/notes.txt.AbCdEf", ".tessora-import-kQzWtr/ParGen.xml"};
+    for (const QString &name : dead + users)
         QVERIFY(TestSupport::writeFile(conf + "/" + name, "half"));
-    for (const QString &name : stale + users + QStringList{".tessora-import-OldOne"})
+    for (const QString &name : users)
         QVERIFY(TestSupport::setModified(conf + "/" + name, twoHoursAgo));
     const QString zip = dir->filePath("Plant.zip");
     const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
     QVERIFY2(s.ok(), qPrintable(s.error()));
-    for (const QString &name : stale + QStringList{".tessora-import-OldOne"})
+    for (const QString &name : dead + QStringList{".~tessora-import-0123456789ab"})
         QVERIFY2(!QFileInfo::exists(conf + "/" + name), qPrintable(name));
     QVERIFY(ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Copy")).ok());
     QCOMPARE(tree(projects + "/Copy"), tree(conf));
     for (const QString &name : users)
-        QVERIFY(QFileInfo::exists(projects + "/Copy/" + name));
+        QVERIFY2(QFileInfo::exists(projects + "/Copy/" + name), qPrintable(name));
 
-    // One of a save that may still run is not carried either: the export waits for it to end.
-    QVERIFY(TestSupport::writeFile(conf + "/DALI_Access.xml.ZxCvBn", "half"));
-    const Status running = ConfigArchive::exportConfiguration(conf, dir->filePath("second.zip"), manifestFor("Plant"));
-    QVERIFY(!running.ok());
-    QVERIFY2(running.error().contains("DALI_Access.xml.ZxCvBn"), qPrintable(running.error()));
-    QVERIFY(QFileInfo::exists(conf + "/DALI_Access.xml.ZxCvBn"));
+    // A failed export removes nothing of the user's either.
+    QVERIFY(TestSupport::writeFile(conf + "/big.bin", QByteArray(ConfigArchive::MaxEntryBytes + 1, 'x')));
+    QVERIFY(!ConfigArchive::exportConfiguration(conf, dir->filePath("failed.zip"), manifestFor("Plant")).ok());
+    for (const QString &name : users)
+        QVERIFY2(QFileInfo::exists(conf + "/" + name), qPrintable(name));
+    QVERIFY(QFile::remove(conf + "/big.bin"));
+
+    // One of a save that runs is not carried: the export waits for it to end.
+    QString why;
+    const std::unique_ptr<Leftovers::Claim> running = Leftovers::Claim::make(conf, "save", &why);
+    QVERIFY2(running, qPrintable(why));
+    QVERIFY(TestSupport::writeFile(running->path(), "half"));
+    const Status refused = ConfigArchive::exportConfiguration(conf, dir->filePath("second.zip"), manifestFor("Plant"));
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains(QFileInfo(running->path()).fileName()), qPrintable(refused.error()));
+    QVERIFY(QFileInfo::exists(running->path()));
     QVERIFY(!QFileInfo::exists(dir->filePath("second.zip")));
 
-    // A killed import leaves its folder in PROJECTS: the next import removes it once stale, never a
-    // fresh one, which another import may be filling.
-    QVERIFY(TestSupport::writeFile(projects + "/.tessora-import-OldOne/ParGen.xml", "half"));
-    QVERIFY(TestSupport::writeFile(projects + "/.tessora-import-NewOne/ParGen.xml", "half"));
-    QVERIFY(TestSupport::setModified(projects + "/.tessora-import-OldOne", twoHoursAgo));
+    // A killed import leaves its folder in PROJECTS: the next import removes it, never one that runs.
+    QVERIFY(TestSupport::writeFile(projects + "/.~tessora-import-deaddeaddead/ParGen.xml", "half"));
+    const std::unique_ptr<Leftovers::Claim> importing = Leftovers::Claim::make(projects, "import", &why);
+    QVERIFY(importing);
+    QVERIFY(TestSupport::writeFile(importing->path() + "/ParGen.xml", "half"));
     QVERIFY(ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Third")).ok());
-    QVERIFY(!QFileInfo::exists(projects + "/.tessora-import-OldOne"));
-    QVERIFY(QFileInfo::exists(projects + "/.tessora-import-NewOne/ParGen.xml"));
+    QVERIFY(!QFileInfo::exists(projects + "/.~tessora-import-deaddeaddead"));
+    QVERIFY(QFileInfo::exists(importing->path() + "/ParGen.xml"));
 }
 
 void TestConfigArchive::unusualArchivesImport_data()
