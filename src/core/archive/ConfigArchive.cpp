@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -37,28 +38,39 @@ QString notExported(const QStringList &problems)
     return text + QStringLiteral(".\nThe configuration is not exported.");
 }
 
-// The configuration's files and folders, relative to it, sorted; fails for what an archive must not hold.
-// Every file and folder below it is either among them or named in the failure.
-Result<QStringList> collect(const QString &configFolder)
+// What an archive of a configuration carries: its files and folders, relative to it, sorted, and the walk
+// that found them, through which the files are read.
+struct Collected {
+    QStringList entries;
+    FolderWalk::Listing listing;
+    QHash<QString, qsizetype> items; // entry name to its item in the listing
+};
+
+// Fails for what an archive must not hold. Every file and folder below it is either among the entries or
+// named in the failure.
+Result<Collected> collect(const QString &configFolder)
 {
     const QFileInfo top(configFolder);
     if (!top.isDir())
-        return Result<QStringList>::failure(
+        return Result<Collected>::failure(
             QStringLiteral("The configuration folder \"%1\" does not exist").arg(shown(configFolder)));
     const QDir base(top.absoluteFilePath());
-    const FolderWalk::Listing listing = FolderWalk::walk(base.path(), MaxEntries);
+    Collected collected;
+    collected.listing = FolderWalk::walk(base.path(), MaxEntries);
+    const FolderWalk::Listing &listing = collected.listing;
     const auto tooMuch = [&] {
-        return Result<QStringList>::failure(
+        return Result<Collected>::failure(
             QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
     };
     if (!listing.complete)
         return tooMuch();
     if (!listing.problems.isEmpty())
-        return Result<QStringList>::failure(notExported(listing.problems));
-    QStringList entries;
+        return Result<Collected>::failure(notExported(listing.problems));
+    QStringList &entries = collected.entries;
     QSet<QString> seen;
     qint64 total = 0;
-    for (const FolderWalk::Item &item : listing.items) {
+    for (qsizetype index = 0; index < listing.items.size(); ++index) {
+        const FolderWalk::Item &item = listing.items.at(index);
         const QString path = base.filePath(item.relative);
         const QStringList parts = item.relative.split(QLatin1Char('/'));
         const QString fileName = parts.last();
@@ -74,47 +86,49 @@ Result<QStringList> collect(const QString &configFolder)
                 Leftovers::removeDead(QFileInfo(path).absolutePath());
                 continue;
             }
-            return Result<QStringList>::failure(
+            return Result<Collected>::failure(
                 QStringLiteral("\"%1\" is the temporary file of a save or an import that is running; the configuration "
                                "is not exported")
                     .arg(shown(path)));
         }
         // A link could carry a file from elsewhere into the archive; the folder is refused instead.
         if (item.kind != FolderWalk::Kind::File && item.kind != FolderWalk::Kind::Folder)
-            return Result<QStringList>::failure(
+            return Result<Collected>::failure(
                 QStringLiteral("\"%1\" is not a plain file or folder; the configuration is not exported").arg(shown(path)));
         const bool folder = item.kind == FolderWalk::Kind::Folder;
         // What the import would refuse is refused here: such an archive could never be imported.
         const QString name = item.relative + (folder ? QStringLiteral("/") : QString());
         bool isFolder = false;
         if (!ArchiveEntries::relativePath(QString::fromLatin1(FilesPrefix) + name, &isFolder))
-            return Result<QStringList>::failure(
+            return Result<Collected>::failure(
                 QStringLiteral("\"%1\" has a name that a configuration archive cannot hold; the configuration is "
                                "not exported")
                     .arg(shown(path)));
         if (seen.contains(name.toLower()))
-            return Result<QStringList>::failure(
+            return Result<Collected>::failure(
                 QStringLiteral("\"%1\" differs from another name of the folder only in letter case; the "
                                "configuration is not exported")
                     .arg(shown(path)));
         seen.insert(name.toLower());
         if (!folder) {
             if (item.size > MaxEntryBytes)
-                return Result<QStringList>::failure(
+                return Result<Collected>::failure(
                     QStringLiteral("\"%1\" is larger than a configuration file can be").arg(shown(path)));
             total += item.size;
         }
         entries << name;
+        collected.items.insert(name, index);
         if (entries.size() + 1 > MaxEntries || total > MaxTotalBytes)
             return tooMuch();
     }
     entries.sort();
-    return entries;
+    return collected;
 }
 
-// The archive of the entries collect() gave for configFolder.
-Result<QByteArray> zipOf(const QString &configFolder, const QStringList &entries, const Manifest &manifest)
+// The archive of what collect() gave for configFolder.
+Result<QByteArray> zipOf(const QString &configFolder, const Collected &collected, const Manifest &manifest)
 {
+    const QStringList &entries = collected.entries;
     ZipBuilder zip;
     const QDateTime date = manifest.date.isValid() ? manifest.date : QDateTime::currentDateTimeUtc();
     Manifest listing = manifest;
@@ -129,7 +143,8 @@ Result<QByteArray> zipOf(const QString &configFolder, const QStringList &entries
                 return s;
             continue;
         }
-        Result<QByteArray> bytes = FileReader::readAll(base.filePath(entry), MaxEntryBytes);
+        const FolderWalk::Item &item = collected.listing.items.at(collected.items.value(entry));
+        Result<QByteArray> bytes = FolderWalk::readWalked(base.path(), collected.listing, item, MaxEntryBytes);
         if (!bytes)
             return bytes.status();
         if (Status s = zip.addFile(name, bytes.value(), date); !s)
@@ -146,10 +161,10 @@ Result<QByteArray> zipOf(const QString &configFolder, const QStringList &entries
 
 Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &manifest)
 {
-    Result<QStringList> entries = collect(configFolder);
-    if (!entries)
-        return entries.status();
-    return zipOf(configFolder, entries.value(), manifest);
+    Result<Collected> collected = collect(configFolder);
+    if (!collected)
+        return collected.status();
+    return zipOf(configFolder, collected.value(), manifest);
 }
 
 Status exportConfiguration(const QString &configFolder, const QString &zipPath, const Manifest &manifest)
@@ -161,17 +176,17 @@ Status exportConfiguration(const QString &configFolder, const QString &zipPath, 
                                               "character that turns the direction of the text); the configuration is "
                                               "not exported")
                                    .arg(manifest.name));
-    Result<QStringList> entries = collect(configFolder);
-    if (!entries)
-        return entries.status();
+    Result<Collected> collected = collect(configFolder);
+    if (!collected)
+        return collected.status();
     // An archive written over one of the files it holds would take the place of that file.
     const QDir base(QFileInfo(configFolder).absoluteFilePath());
-    for (const QString &entry : entries.value())
+    for (const QString &entry : collected->entries)
         if (!entry.endsWith(QLatin1Char('/')) && FileWriter::sameTarget(zipPath, base.filePath(entry)))
             return Status::failure(QStringLiteral("The archive cannot be written over \"%1\", a file of the "
                                                   "configuration")
                                        .arg(shown(base.filePath(entry))));
-    Result<QByteArray> bytes = zipOf(configFolder, entries.value(), manifest);
+    Result<QByteArray> bytes = zipOf(configFolder, collected.value(), manifest);
     if (!bytes)
         return bytes.status();
     return FileWriter::writeAtomically(zipPath, bytes.value());
