@@ -133,7 +133,10 @@ Result<QByteArray> zipOf(const QString &configFolder, const Collected &collected
     const QDateTime date = manifest.date.isValid() ? manifest.date : QDateTime::currentDateTimeUtc();
     Manifest listing = manifest;
     listing.files = entries;
-    if (Status s = zip.addFile(QString::fromLatin1(ManifestEntry), manifestBytes(listing), date); !s)
+    const Result<QByteArray> manifestData = manifestBytes(listing, configFolder);
+    if (!manifestData)
+        return manifestData.status();
+    if (Status s = zip.addFile(QString::fromLatin1(ManifestEntry), manifestData.value(), date); !s)
         return s;
     const QDir base(QFileInfo(configFolder).absoluteFilePath());
     for (const QString &entry : entries) {

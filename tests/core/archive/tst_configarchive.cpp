@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "TestZip.h"
 #include "core/archive/ArchiveEntries.h"
+#include "core/archive/ArchiveManifest.h"
 #include "core/archive/ConfigArchive.h"
 #include "core/common/Leftovers.h"
 #include "core/image/ImageBuilder.h"
@@ -62,6 +63,7 @@ private slots:
     void archiveOfVersion1301StillImports();
     void exportCarriesEveryFileOrNamesIt();
     void leftoversAreRemovedAndNeverCarried();
+    void manifestListsEveryFile();
     void unusualArchivesImport_data();
     void unusualArchivesImport();
 
@@ -497,6 +499,45 @@ void TestConfigArchive::leftoversAreRemovedAndNeverCarried()
     QVERIFY(ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Third")).ok());
     QVERIFY(!QFileInfo::exists(projects + "/.~tessora-import-deaddeaddead"));
     QVERIFY(QFileInfo::exists(importing->path() + "/ParGen.xml"));
+}
+
+// However many and however long the names, the manifest lists them all, so that an archive with a file
+// cut out is refused; a name XML cannot hold is refused at export by name.
+void TestConfigArchive::manifestListsEveryFile()
+{
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(TestSupport::writeFile(conf + QStringLiteral("/docs/%1-").arg(i, 3, 10, QLatin1Char('0')) + QString(200, 'n') + ".txt",
+                                       "x"));
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    const Result<ConfigArchive::Manifest> m = ConfigArchive::readManifest(zip);
+    QVERIFY2(m.ok(), qPrintable(m.error()));
+    QVERIFY(m->files);
+    QCOMPARE(m->files->size(), tree(conf).size());
+    QVERIFY(m->files->contains("ParGen.xml"));
+
+    // The same archive without ParGen.xml.
+    QList<ZipEntry> entries{{"manifest.xml", ConfigArchive::manifestBytes(m.value()).value()}};
+    for (const QString &file : *m->files)
+        if (file != "ParGen.xml")
+            entries.append({"configuration/" + file, file.endsWith('/') ? QByteArray() : QByteArray("x")});
+    const QString cut = dir->filePath("cut.zip");
+    QVERIFY(TestSupport::writeFile(cut, make(entries)));
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(cut, projects, QStringLiteral("Cut"));
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error.contains("\"ParGen.xml\", which its manifest lists, is missing"), qPrintable(r.error));
+    QVERIFY(!QFileInfo::exists(projects + "/Cut"));
+
+    for (const char16_t c : {u'\xFFFE', u'\xFFFF'}) {
+        const QString odd = conf + "/docs/odd" + QChar(c) + ".txt";
+        QVERIFY(TestSupport::writeFile(odd, "x"));
+        const Status refused = ConfigArchive::exportConfiguration(conf, dir->filePath("odd.zip"), manifestFor("Plant"));
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.error().contains(QDir::toNativeSeparators(odd)), qPrintable(refused.error()));
+        QVERIFY(!QFileInfo::exists(dir->filePath("odd.zip")));
+        QVERIFY(QFile::remove(odd));
+    }
 }
 
 void TestConfigArchive::unusualArchivesImport_data()
