@@ -89,8 +89,10 @@ int importArchive(const QStringList &args)
         return fail(QStringLiteral("Cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(projects)));
 
     const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(file, projects, name);
+    // A name from the archive that cannot be used here is not the user's doing: another one can be given.
     if (r.nameFailure)
-        return fail(stringsOfWorkspace(workspace).at(r.nameFailure) + QStringLiteral(" (\"%1\")").arg(r.name));
+        return fail(stringsOfWorkspace(workspace).at(r.nameFailure) + QStringLiteral(" (\"%1\")").arg(r.name)
+                    + (name ? QString() : QStringLiteral("; give the configuration another name with --name NAME")));
     if (!r.ok())
         return fail(r.error);
     // The configuration is there; a script that reads where cannot tell without the line.

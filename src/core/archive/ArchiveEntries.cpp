@@ -4,6 +4,7 @@
 
 #include "core/common/FileReader.h"
 #include "core/common/FileWriter.h"
+#include "core/common/FolderNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,20 +19,6 @@ namespace {
 QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-// Windows drops a trailing dot or blank (two names, one file) and opens a device for CON, NUL, COM1 and
-// the like, with any extension: such a name would not land where it says.
-bool windowsMapsIt(const QString &part)
-{
-    if (part.endsWith(QLatin1Char('.')) || part.endsWith(QLatin1Char(' ')))
-        return true;
-    const QString base = part.section(QLatin1Char('.'), 0, 0).toUpper();
-    if (base == QLatin1String("CON") || base == QLatin1String("PRN") || base == QLatin1String("AUX")
-        || base == QLatin1String("NUL"))
-        return true;
-    return base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT")))
-        && base.at(3).isDigit();
 }
 
 Status refused(const QString &zipPath, const QString &why)
@@ -75,28 +62,28 @@ ArchiveEntries::ArchiveEntries(ArchiveEntries &&) noexcept = default;
 ArchiveEntries &ArchiveEntries::operator=(ArchiveEntries &&) noexcept = default;
 ArchiveEntries::~ArchiveEntries() = default;
 
-std::optional<QString> ArchiveEntries::relativePath(const QString &entryName, bool *folder)
+std::optional<QString> ArchiveEntries::relativePath(const QString &stored, bool *folder)
 {
+    // Older Windows tools write a backslash between the parts; it is read as the separator it meant, and
+    // every check below runs on the name that gives.
+    const QString entryName = QString(stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
     *folder = entryName.endsWith(QLatin1Char('/'));
-    if (entryName.toUtf8().size() > MaxEntryNameBytes)
+    if (stored.toUtf8().size() > MaxEntryNameBytes)
         return std::nullopt;
     if (!*folder && entryName == QLatin1String(ManifestEntry))
         return QString();
     const QString prefix = QString::fromLatin1(FilesPrefix);
     if (!entryName.startsWith(prefix))
         return std::nullopt;
-    // A backslash is a separator on Windows and a colon names a drive or a stream there: neither belongs
-    // in a name we wrote, so they are refused rather than interpreted.
-    for (const QChar c : entryName)
-        if (c.unicode() < 0x20 || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() == 0x7F)
-            return std::nullopt;
     QString relative = entryName.mid(prefix.size());
     if (*folder)
         relative.chop(1);
     if (relative.isEmpty())
         return *folder ? std::optional<QString>(QString()) : std::nullopt;
+    // A colon names a drive or a stream on Windows, a device name opens the device, a trailing dot is
+    // dropped: every part is one that every system holds as the same one file.
     for (const QString &part : relative.split(QLatin1Char('/')))
-        if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || windowsMapsIt(part))
+        if (part == QLatin1String(".") || part == QLatin1String("..") || !FolderNames::isPortablePart(part))
             return std::nullopt;
     return relative;
 }

@@ -37,7 +37,7 @@ public:
 
     // The entry name checks on their own: the path below the configuration folder, the manifest's empty
     // path, or nullopt for a name that is refused.
-    static std::optional<QString> relativePath(const QString &entryName, bool *folder);
+    static std::optional<QString> relativePath(const QString &stored, bool *folder);
 
 private:
     ArchiveEntries();

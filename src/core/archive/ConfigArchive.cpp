@@ -67,6 +67,7 @@ Result<Collected> collect(const QString &configFolder)
     if (!listing.problems.isEmpty())
         return Result<Collected>::failure(notExported(listing.problems));
     QStringList &entries = collected.entries;
+    QStringList unfit;
     QSet<QString> seen;
     qint64 total = 0;
     for (qsizetype index = 0; index < listing.items.size(); ++index) {
@@ -96,14 +97,22 @@ Result<Collected> collect(const QString &configFolder)
             return Result<Collected>::failure(
                 QStringLiteral("\"%1\" is not a plain file or folder; the configuration is not exported").arg(shown(path)));
         const bool folder = item.kind == FolderWalk::Kind::Folder;
-        // What the import would refuse is refused here: such an archive could never be imported.
+        // What the import would refuse is refused here: such an archive could never be imported. Every
+        // such name is named, not only the first.
         const QString name = item.relative + (folder ? QStringLiteral("/") : QString());
+        const QStringList itemParts = item.relative.split(QLatin1Char('/'));
         bool isFolder = false;
-        if (!ArchiveEntries::relativePath(QString::fromLatin1(FilesPrefix) + name, &isFolder))
-            return Result<Collected>::failure(
-                QStringLiteral("\"%1\" has a name that a configuration archive cannot hold; the configuration is "
-                               "not exported")
-                    .arg(shown(path)));
+        if (!FolderNames::isPortablePart(itemParts.last())) {
+            unfit << QStringLiteral("\"%1\" has a name that not every system can hold (a name Windows keeps for a "
+                                    "device, a dot or a blank at the end, one of ? * : | < > \" \\ or a control "
+                                    "character)")
+                         .arg(shown(path));
+            continue;
+        }
+        if (!ArchiveEntries::relativePath(QString::fromLatin1(FilesPrefix) + name, &isFolder)) {
+            unfit << QStringLiteral("\"%1\" has a name that a configuration archive cannot hold").arg(shown(path));
+            continue;
+        }
         if (seen.contains(name.toLower()))
             return Result<Collected>::failure(
                 QStringLiteral("\"%1\" differs from another name of the folder only in letter case; the "
@@ -121,6 +130,8 @@ Result<Collected> collect(const QString &configFolder)
         if (entries.size() + 1 > MaxEntries || total > MaxTotalBytes)
             return tooMuch();
     }
+    if (!unfit.isEmpty())
+        return Result<Collected>::failure(notExported(unfit));
     entries.sort();
     return collected;
 }
@@ -172,12 +183,15 @@ Result<QByteArray> archiveBytes(const QString &configFolder, const Manifest &man
 
 Status exportConfiguration(const QString &configFolder, const QString &zipPath, const Manifest &manifest)
 {
-    // The import would refuse the name, or make a configuration that no list shows as it is.
-    if (!FolderNames::isFitName(manifest.name))
+    // The import would refuse the name, or make a configuration that no list shows as it is; an archive
+    // names one folder, never a path.
+    if (!FolderNames::isFitName(manifest.name) || manifest.name.contains(QLatin1Char('/'))
+        || manifest.name.contains(QLatin1Char('\\')))
         return Status::failure(QStringLiteral("The configuration \"%1\" has a name that an archive cannot carry (a dot "
-                                              "or a blank at the start, a blank at the end, a control character or a "
-                                              "character that turns the direction of the text); the configuration is "
-                                              "not exported")
+                                              "or a blank at the start, a dot or a blank at the end, a control character, "
+                                              "a character that turns the direction of the text, one of ? * : | < > \" "
+                                              "\\ /, or a name Windows keeps for a device); the configuration is not "
+                                              "exported")
                                    .arg(manifest.name));
     Result<Collected> collected = collect(configFolder);
     if (!collected)

@@ -60,6 +60,7 @@ private slots:
     void entryNames_data();
     void entryNames();
     void exportRefusesLinksAndLeavesNoFile();
+    void exportNamesEveryUnportableFile();
     void archiveOfVersion1301StillImports();
     void exportCarriesEveryFileOrNamesIt();
     void leftoversAreRemovedAndNeverCarried();
@@ -162,6 +163,27 @@ void TestConfigArchive::manifestNamesFollowTheNameRules_data()
     QTest::newRow("line separator") << QString::fromUtf8("Plant\u2028Hall") << 111;
     QTest::newRow("right-to-left override") << QString::fromUtf8("Plant\u202Efdp.exe") << 111;
     QTest::newRow("first strong isolate") << QString::fromUtf8("Plant\u2068") << 111;
+    QTest::newRow("right-to-left mark") << QString::fromUtf8("Halle\u200F-3") << 111;
+    QTest::newRow("left-to-right mark") << QString::fromUtf8("Halle\u200E-3") << 111;
+    QTest::newRow("Arabic letter mark") << QString::fromUtf8("Halle-3\u061C") << 111;
+    // What Windows cannot hold is refused on every system.
+    QTest::newRow("a colon") << "a:b" << 105;
+    QTest::newRow("a drive") << "C:x" << 105;
+    QTest::newRow("device") << "CON" << 111;
+    QTest::newRow("device with an extension") << "aux.txt" << 111;
+    QTest::newRow("device with two extensions") << "nul.tar.gz" << 111;
+    QTest::newRow("port") << "COM1" << 111;
+    QTest::newRow("port with a superscript digit") << QString::fromUtf8("COM\u00B9") << 111;
+    QTest::newRow("printer port with a superscript digit") << QString::fromUtf8("lpt\u00B3.txt") << 111;
+    QTest::newRow("console input") << "CONIN$" << 111;
+    QTest::newRow("console output") << "conout$.log" << 111;
+    QTest::newRow("trailing dot") << "Plant." << 111;
+    QTest::newRow("question mark") << "a?b" << 111;
+    QTest::newRow("bar") << "a|b" << 111;
+    QTest::newRow("angle brackets") << "a<b>" << 111;
+    QTest::newRow("double quotes") << "say \"hi\"" << 111;
+    QTest::newRow("asterisk") << "a*b" << 111;
+    QTest::newRow("the program's own marking") << ".~tessora-import-x" << 111;
 }
 
 void TestConfigArchive::manifestNamesFollowTheNameRules()
@@ -169,7 +191,8 @@ void TestConfigArchive::manifestNamesFollowTheNameRules()
     QFETCH(QString, name);
     QFETCH(int, failure);
     QVERIFY(TestSupport::writeFile(projects + "/Existing/ParGen.xml", "mine"));
-    const QByteArray manifest = "<Tessora_Configuration_Archive><Name>" + name.toUtf8() + "</Name></Tessora_Configuration_Archive>";
+    QString escaped = name.toHtmlEscaped();
+    const QByteArray manifest = "<Tessora_Configuration_Archive><Name>" + escaped.toUtf8() + "</Name></Tessora_Configuration_Archive>";
     const QString zip = dir->filePath("named.zip");
     QVERIFY(TestSupport::writeFile(zip, make({{"manifest.xml", manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}})));
     const auto before = tree(dir->path());
@@ -180,7 +203,7 @@ void TestConfigArchive::manifestNamesFollowTheNameRules()
     QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
 
     // Export names its archive after the configuration: a name the import refuses is not exported.
-    if (failure == 111) {
+    {
         const Status s = ConfigArchive::exportConfiguration(conf, dir->filePath("out.zip"), manifestFor(name));
         QVERIFY(!s.ok());
         QVERIFY2(s.error().contains(name), qPrintable(s.error()));
@@ -328,6 +351,16 @@ void TestConfigArchive::entryNames_data()
     QTest::newRow("device name with extension") << "configuration/bin/COM1.xml" << false << "";
     QTest::newRow("device name as folder") << "configuration/Lpt9/" << false << "";
     QTest::newRow("device-like name") << "configuration/CONSOLE.xml" << true << "CONSOLE.xml";
+    QTest::newRow("console device") << "configuration/CONOUT$" << false << "";
+    QTest::newRow("port with a superscript digit") << QString::fromUtf8("configuration/COM\u00B2.txt") << false << "";
+    for (const char *c : {"?", "*", ":", "|", "<", ">", "\""})
+        QTest::addRow("%s inside a name", c) << QStringLiteral("configuration/a%1b.txt").arg(QLatin1String(c)) << false << "";
+    QTest::newRow("the program's own marking") << "configuration/.~tessora-save-abc" << false << "";
+    QTest::newRow("hidden file") << "configuration/.gitignore" << true << ".gitignore";
+    // Older Windows tools write backslashes: they are separators, and the checks run after.
+    QTest::newRow("backslashes") << "configuration\\bin\\bank.bin" << true << "bin/bank.bin";
+    QTest::newRow("backslash folder") << "configuration\\docs\\" << true << "docs";
+    QTest::newRow("backslash to the parent") << "configuration\\..\\evil.txt" << false << "";
     // The zip format gives a name 65,535 bytes; the "configuration/" prefix counts.
     const QString longest = QString(65535 - 14 - 4, QLatin1Char('n')) + ".pdf";
     QTest::newRow("longest name") << "configuration/" + longest << true << longest;
@@ -344,6 +377,25 @@ void TestConfigArchive::entryNames()
     QCOMPARE(r.has_value(), accepted);
     if (accepted)
         QCOMPARE(*r, relative);
+}
+
+// What Windows cannot hold is refused on Linux too, each file by name, rather than failing there on import.
+void TestConfigArchive::exportNamesEveryUnportableFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows itself holds no such names: there is nothing to export");
+#else
+    const QStringList unfit{"a?b.txt", "docs/CON.txt", "trailing.", "x|y", "say \"hi\".txt", "a\\b", "docs/old/nul.tar.gz",
+                            "C:x"};
+    for (const QString &name : unfit)
+        QVERIFY(TestSupport::writeFile(conf + "/" + name, "x"));
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY(!s.ok());
+    for (const QString &name : unfit)
+        QVERIFY2(s.error().contains("\"" + conf + "/" + name + "\" has a name that not every system can hold"), qPrintable(s.error()));
+    QVERIFY(!QFileInfo::exists(zip));
+#endif
 }
 
 void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
