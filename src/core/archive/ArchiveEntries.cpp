@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <zip.h>
@@ -159,8 +160,9 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
         total += e.size;
         if (total > quint64(MaxTotalBytes))
             return refused(zipPath, QStringLiteral("it unpacks to more than %1 MB").arg(MaxTotalBytes / (1024 * 1024)));
-        // Names equal but for letter case would land on one file where the file system ignores case.
-        const QString key = e.name.toLower();
+        // Names equal but for letter case would land on one file where the file system ignores case; a
+        // name with backslashes is the same name as with slashes.
+        const QString key = (e.relative.isEmpty() ? e.name : e.relative + (e.folder ? QStringLiteral("/") : QString())).toLower();
         if (seen.contains(key))
             return refused(zipPath, QStringLiteral("the entry \"%1\" is there twice").arg(e.name));
         seen.insert(key);
@@ -169,7 +171,61 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
     }
     if (!manifestFound)
         return refused(zipPath, QStringLiteral("it is not a configuration archive (no %1)").arg(QLatin1String(ManifestEntry)));
+    if (std::optional<QString> clash = a.clash())
+        return refused(zipPath, *clash);
     return a;
+}
+
+std::optional<QString> ArchiveEntries::clash() const
+{
+    // Every folder that an entry lies in, by its name in one letter case, and the entry that implies it.
+    QHash<QString, QString> folders;
+    for (const Entry &e : m_entries) {
+        if (e.relative.isEmpty())
+            continue;
+        const QStringList parts = e.relative.toLower().split(QLatin1Char('/'));
+        QString folder;
+        for (qsizetype i = 0; i < parts.size() - (e.folder ? 0 : 1); ++i) {
+            folder = folder.isEmpty() ? parts.at(i) : folder + QLatin1Char('/') + parts.at(i);
+            folders.insert(folder, e.name);
+        }
+    }
+    for (const Entry &e : m_entries) {
+        if (e.folder || e.relative.isEmpty())
+            continue;
+        const QString key = e.relative.toLower();
+        if (folders.contains(key))
+            return QStringLiteral("the entry \"%1\" is a file where \"%2\" needs a folder of that name")
+                .arg(e.name, folders.value(key));
+        // Every configuration has its bin folder, which the import makes when the archive has none.
+        if (key == QLatin1String("bin"))
+            return QStringLiteral("the entry \"%1\" is a file where a configuration keeps its bin folder").arg(e.name);
+    }
+    return std::nullopt;
+}
+
+Status ArchiveEntries::checkPaths(const QString &target, int maxPathUnits, int maxNameUnits) const
+{
+    const QString root = QDir::cleanPath(QFileInfo(target).absoluteFilePath());
+    for (const Entry &e : m_entries) {
+        if (e.relative.isEmpty())
+            continue;
+        for (const QString &part : e.relative.split(QLatin1Char('/')))
+            if (FolderNames::systemLength(part) > maxNameUnits)
+                return refused(m_path, QStringLiteral("the entry \"%1\" has a name longer than the system holds (%2 of "
+                                                      "at most %3)")
+                                           .arg(e.name)
+                                           .arg(FolderNames::systemLength(part))
+                                           .arg(maxNameUnits));
+        const QString path = root + QLatin1Char('/') + e.relative;
+        if (FolderNames::systemLength(path) > maxPathUnits)
+            return refused(m_path, QStringLiteral("the entry \"%1\" would make a path longer than the system holds in "
+                                                  "\"%2\" (%3 of at most %4)")
+                                       .arg(e.name, shown(root))
+                                       .arg(FolderNames::systemLength(path))
+                                       .arg(maxPathUnits));
+    }
+    return {};
 }
 
 Result<QByteArray> ArchiveEntries::read(const Entry &entry) const
@@ -228,11 +284,12 @@ Status ArchiveEntries::extractFiles(const QString &target) const
             return refused(m_path, QStringLiteral("the entry \"%1\" lies outside the configuration").arg(e.name));
         if (e.folder) {
             if (!QDir().mkpath(path))
-                return Status::failure(QStringLiteral("Cannot create the folder \"%1\"").arg(shown(path)));
+                return Status::failure(QStringLiteral("Cannot create the folder \"%1\": %2").arg(shown(path), qt_error_string()));
             continue;
         }
         if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-            return Status::failure(QStringLiteral("Cannot create the folder \"%1\"").arg(shown(QFileInfo(path).absolutePath())));
+            return Status::failure(QStringLiteral("Cannot create the folder \"%1\": %2")
+                                       .arg(shown(QFileInfo(path).absolutePath()), qt_error_string()));
         Result<QByteArray> bytes = read(e);
         if (!bytes)
             return bytes.status();

@@ -32,6 +32,9 @@ public:
 
     const QList<Entry> &entries() const { return m_entries; }
     Result<QByteArray> manifest() const;
+    // Refused, naming the entry, when a path below target (the configuration's folder to be) or one part
+    // of it would be longer than the system holds (in its units: bytes, UTF-16 units on Windows).
+    Status checkPaths(const QString &target, int maxPathUnits, int maxNameUnits) const;
     // Writes every file and folder below target, which must exist.
     Status extractFiles(const QString &target) const;
 
@@ -41,6 +44,9 @@ public:
 
 private:
     ArchiveEntries();
+    // Why the entries cannot all be written as one tree: a file where another entry needs a folder of its
+    // name (letter case aside), or a file named as the bin folder; nullopt when they can.
+    std::optional<QString> clash() const;
     Result<QByteArray> read(const Entry &entry) const;
 
     struct ZipCloser {

@@ -18,6 +18,11 @@
 #include <QTemporaryDir>
 #include <algorithm>
 
+#ifndef Q_OS_WIN
+#include <climits>
+#include <unistd.h>
+#endif
+
 namespace ConfigArchive {
 
 namespace {
@@ -26,6 +31,26 @@ QString shown(const QString &path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+// What the system holds of a path and of one name in it, in its units (UTF-16 units on Windows, where the
+// program writes with the long-path prefix; bytes elsewhere).
+#ifdef Q_OS_WIN
+constexpr int MaxPathUnits = 32000;
+int maxNameUnits(const QString &)
+{
+    return 255;
+}
+#else
+constexpr int MaxPathUnits = PATH_MAX - 1;
+int maxNameUnits(const QString &folder)
+{
+    const long most = ::pathconf(QFile::encodeName(folder).constData(), _PC_NAME_MAX);
+    return most > 0 ? int(qMin(most, 4096L)) : 255;
+}
+#endif
+
+// An import's folder: the marker, "import-" and twelve letters.
+constexpr int StagingNameLength = 29;
 
 // Of a long list of problems the first ones are named, and how many more there are.
 constexpr int MaxProblemsShown = 10;
@@ -268,6 +293,13 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
         result.nameFailure = 105;
         return result;
     }
+    // What cannot be written as one tree below the folder is refused before anything is made.
+    const QString longerRoot = QDir(parent).filePath(
+        QFileInfo(target).fileName().size() > StagingNameLength ? QFileInfo(target).fileName() : QString(StagingNameLength, QLatin1Char('x')));
+    if (Status s = archive->checkPaths(longerRoot, MaxPathUnits, maxNameUnits(parent)); !s) {
+        result.error = s.error();
+        return result;
+    }
     Leftovers::removeDead(parent);
     QString why;
     const std::unique_ptr<Leftovers::Claim> claim = Leftovers::Claim::make(parent, QStringLiteral("import"), &why);
@@ -288,13 +320,18 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
     } cleanup{staging};
     // The configuration gets the access of its neighbours.
     QFile::setPermissions(staging, QFileInfo(parent).permissions());
+    // A failure names the file where the configuration would be, not the folder it is built in.
+    const auto named = [&](const QString &error) {
+        return QString(error).replace(shown(staging), shown(target));
+    };
     if (Status s = archive->extractFiles(staging); !s) {
-        result.error = s.error();
+        result.error = named(s.error());
         return result;
     }
     // Every configuration has its bin folder, also one exported before the image was ever built.
-    if (!QDir().mkpath(QDir(staging).filePath(QStringLiteral("bin")))) {
-        result.error = QStringLiteral("Cannot create a folder in \"%1\"").arg(shown(staging));
+    if (!QFileInfo(QDir(staging).filePath(QStringLiteral("bin"))).isDir() && !QDir().mkdir(QDir(staging).filePath(QStringLiteral("bin")))) {
+        result.error = QStringLiteral("Cannot create the folder \"%1\": %2")
+                           .arg(shown(QDir(target).filePath(QStringLiteral("bin"))), qt_error_string());
         return result;
     }
     if (QFileInfo::exists(target)) {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_WIN
+#include "WinLongPath.h"
 #include <qt_windows.h>
 #else
 #include <cerrno>
@@ -103,9 +104,7 @@ Status writeAtomically(const QString &path, const QByteArray &bytes)
         return cancel(file.errorString());
     const QString from = claim->path();
 #ifdef Q_OS_WIN
-    if (!MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(from).utf16()),
-                     reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MoveFileExW(winLongPath(from).c_str(), winLongPath(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         const QString reason = qt_error_string(int(GetLastError()));
         QFile::remove(from);
         return Status::failure(QStringLiteral("Cannot write the file \"%1\": %2").arg(shown(path), reason));

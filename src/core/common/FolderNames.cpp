@@ -1,6 +1,7 @@
 #include "FolderNames.h"
 #include "Leftovers.h"
 
+#include <QFile>
 #include <QStringList>
 
 namespace FolderNames {
@@ -70,6 +71,15 @@ bool isFitName(const QString &name)
             return false;
     }
     return true;
+}
+
+qsizetype systemLength(const QString &name)
+{
+#ifdef Q_OS_WIN
+    return name.size();
+#else
+    return QFile::encodeName(name).size();
+#endif
 }
 
 bool staysInside(const QString &name)

@@ -22,6 +22,10 @@ bool isPortablePart(const QString &part);
 // folder, never listed) or begins or ends with a blank.
 bool isFitName(const QString &name);
 
+// A name's or a path's length as the file system counts it: UTF-16 units on Windows, bytes of the
+// system's encoding elsewhere.
+qsizetype systemLength(const QString &name);
+
 // The name with "/" for either separator, so that "Plant\Hall" means the same folder on every system.
 QString localName(const QString &name);
 

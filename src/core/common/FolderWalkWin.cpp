@@ -4,6 +4,7 @@
 
 #include "core/common/FileReader.h"
 #include "core/common/FolderWalkListing.h"
+#include "core/common/WinLongPath.h"
 
 #include <QDir>
 
@@ -17,17 +18,9 @@ namespace FolderWalk {
 
 namespace {
 
-// The wide API takes a path of any length with this prefix.
 std::wstring longPath(const QString &path)
 {
-    QString native = QDir::toNativeSeparators(QDir::cleanPath(QDir(path).absolutePath()));
-    if (native.startsWith(QLatin1String("\\\\?\\")))
-        return native.toStdWString();
-    if (native.startsWith(QLatin1String("\\\\")))
-        native = QStringLiteral("\\\\?\\UNC\\") + native.mid(2);
-    else
-        native = QStringLiteral("\\\\?\\") + native;
-    return native.toStdWString();
+    return winLongPath(path);
 }
 
 // FILETIME counts 100 ns from 1601.

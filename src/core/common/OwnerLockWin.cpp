@@ -3,6 +3,7 @@
 #ifdef Q_OS_WIN
 
 #include "core/common/OwnerLock.h"
+#include "core/common/WinLongPath.h"
 
 #include <QDir>
 
@@ -12,7 +13,7 @@ namespace {
 
 std::wstring native(const QString &path)
 {
-    return QDir::toNativeSeparators(path).toStdWString();
+    return winLongPath(path);
 }
 
 }

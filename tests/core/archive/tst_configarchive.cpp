@@ -301,6 +301,27 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
         << make({{"manifest.xml", listing}, good, {"configuration/bin/", {}}, {"configuration/extra.txt", "x"}})
         << QString("\"configuration/extra.txt\" is not listed in its manifest");
 
+    // Names that cannot all be written as one tree are refused before anything is written.
+    QTest::newRow("a file and a folder of one name")
+        << make({manifest, good, {"configuration/docs", "x"}, {"configuration/docs/notes.txt", "y"}})
+        << QString("\"configuration/docs\" is a file where \"configuration/docs/notes.txt\" needs a folder");
+    QTest::newRow("a file and a folder entry of one name")
+        << make({manifest, good, {"configuration/docs/", {}}, {"configuration/docs", "x"}}) << QString("is a file where");
+    QTest::newRow("a file and a folder, case twins")
+        << make({manifest, good, {"configuration/Docs", "x"}, {"configuration/docs/notes.txt", "y"}}) << QString("is a file where");
+    QTest::newRow("bin as a file") << make({manifest, good, {"configuration/bin", "x"}}) << QString("\"configuration/bin\" is a file where a configuration keeps its bin folder");
+    QTest::newRow("backslash twins")
+        << make({manifest, good, {"configuration/bin/bank.bin", "x"}, {"configuration\\bin\\bank.bin", "y"}}) << QString("twice");
+    QStringList deepParts;
+    for (int i = 0; i < 140; ++i)
+        deepParts << QString(240, QLatin1Char('d'));
+    QTest::newRow("a path longer than the system holds")
+        << make({manifest, good, {"configuration/" + deepParts.join('/') + "/notes.txt", "x"}})
+        << QString("would make a path longer than the system holds");
+    QTest::newRow("a name longer than the system holds")
+        << make({manifest, good, {"configuration/" + QString(300, QLatin1Char('n')) + ".txt", "x"}})
+        << QString("has a name longer than the system holds (304 of at most 255)");
+
     // What the library cannot unpack is named for what it is.
     const TestZip::RawEntry rawManifest{"manifest.xml", Manifest};
     QTest::newRow("LZMA entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", "]\0\0\x80\0", 14}})
@@ -325,6 +346,8 @@ void TestConfigArchive::hostileArchivesWriteNothing()
     const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Imported"));
     QVERIFY(!r.ok());
     QVERIFY2(r.error.contains(reason), qPrintable(r.error));
+    // The entry is named, never the folder the import builds in.
+    QVERIFY2(!r.error.contains(Leftovers::Marker), qPrintable(r.error));
     QCOMPARE(tree(dir->path()), before);
     QVERIFY(!QFileInfo::exists("/tmp/tessora-evil.txt"));
 }
