@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+
 #include <zip.h>
 
 namespace ConfigArchive {
@@ -105,6 +107,9 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
     Result<QByteArray> bytes = FileReader::readAll(zipPath, MaxArchiveBytes);
     if (!bytes)
         return bytes.status();
+    // Data glued before the archive is passed over, as unzip does; the archive itself is checked as any.
+    if (const qsizetype stub = prependedBytes(bytes.value()); stub > 0)
+        bytes.value().remove(0, stub);
     a.m_bytes = std::make_unique<QByteArray>(std::move(bytes.value()));
     zip_error_t error;
     zip_error_init(&error);
@@ -132,16 +137,47 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
     if (const std::optional<QString> problem = centralDirectoryProblem(*a.m_bytes, quint64(count)))
         return refused(zipPath, QStringLiteral("it is damaged or incomplete: %1").arg(*problem));
 
+    // The names first, in each of their readings: one top folder holding everything is stepped into.
+    QList<EntryName> names;
+    for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+        zip_stat_t strict;
+        zip_stat_t raw;
+        zip_stat_init(&strict);
+        zip_stat_init(&raw);
+        if (zip_stat_index(archive, i, ZIP_FL_ENC_STRICT, &strict) != 0 || zip_stat_index(archive, i, ZIP_FL_ENC_RAW, &raw) != 0
+            || !(strict.valid & ZIP_STAT_NAME) || !(raw.valid & ZIP_STAT_NAME))
+            return refused(zipPath, QStringLiteral("its list of entries is damaged"));
+        EntryName name;
+        name.strict = QString::fromUtf8(strict.name);
+        name.raw = QByteArray(raw.name);
+        name.flagless = name.strict.toUtf8() != name.raw;
+        names.append(name);
+    }
+    QStringList slashed;
+    for (const EntryName &name : names)
+        slashed << withSlashes(name.strict);
+    const QString top = topFolderOf(slashed, QLatin1String(ManifestEntry));
+
     quint64 total = 0;
     bool manifestFound = false;
-    QSet<QString> seen;
     for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(archive, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
+        if (zip_stat_index(archive, i, ZIP_FL_ENC_STRICT, &st) != 0 || !(st.valid & ZIP_STAT_NAME) || !(st.valid & ZIP_STAT_SIZE))
             return refused(zipPath, QStringLiteral("its list of entries is damaged"));
         Entry e;
-        e.name = QString::fromUtf8(st.name);
+        e.stored = names.at(qsizetype(i));
+        if (!top.isEmpty()) {
+            // The top folder's own entry, if any, is the configuration's folder; the separator ends it in
+            // every reading, so the same bytes go from each.
+            if (slashed.at(qsizetype(i)) == top)
+                continue;
+            e.stored.strict = e.stored.strict.mid(top.size());
+            const qsizetype cut = std::min(e.stored.raw.indexOf('/') == -1 ? e.stored.raw.size() : e.stored.raw.indexOf('/'),
+                                           e.stored.raw.indexOf('\\') == -1 ? e.stored.raw.size() : e.stored.raw.indexOf('\\'));
+            e.stored.raw = e.stored.raw.mid(cut + 1);
+        }
+        e.name = e.stored.strict;
         e.size = st.size;
         e.index = i;
         const std::optional<QString> relative = relativePath(e.name, &e.folder);
@@ -160,20 +196,86 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
         total += e.size;
         if (total > quint64(MaxTotalBytes))
             return refused(zipPath, QStringLiteral("it unpacks to more than %1 MB").arg(MaxTotalBytes / (1024 * 1024)));
-        // Names equal but for letter case would land on one file where the file system ignores case; a
-        // name with backslashes is the same name as with slashes.
-        const QString key = (e.relative.isEmpty() ? e.name : e.relative + (e.folder ? QStringLiteral("/") : QString())).toLower();
-        if (seen.contains(key))
-            return refused(zipPath, QStringLiteral("the entry \"%1\" is there twice").arg(e.name));
-        seen.insert(key);
         manifestFound |= !e.folder && e.relative.isEmpty();
         a.m_entries.append(e);
     }
     if (!manifestFound)
         return refused(zipPath, QStringLiteral("it is not a configuration archive (no %1)").arg(QLatin1String(ManifestEntry)));
+    if (std::optional<QString> problem = a.twice())
+        return refused(zipPath, *problem);
     if (std::optional<QString> clash = a.clash())
         return refused(zipPath, *clash);
     return a;
+}
+
+std::optional<QString> ArchiveEntries::twice() const
+{
+    // Names equal but for letter case would land on one file where the file system ignores case; a name
+    // with backslashes is the same name as with slashes.
+    QSet<QString> seen;
+    for (const Entry &e : m_entries) {
+        const QString key = (e.relative.isEmpty() ? e.name : e.relative + (e.folder ? QStringLiteral("/") : QString())).toLower();
+        if (seen.contains(key))
+            return QStringLiteral("the entry \"%1\" is there twice").arg(e.name);
+        seen.insert(key);
+    }
+    return std::nullopt;
+}
+
+Status ArchiveEntries::readNamesAs(const std::optional<QStringList> &listed, const QString &zipPath)
+{
+    const QSet<QString> list = listed ? QSet<QString>(listed->begin(), listed->end()) : QSet<QString>();
+    for (Entry &e : m_entries) {
+        if (!e.stored.flagless || e.relative.isEmpty())
+            continue;
+        const QStringList readings = listed ? e.stored.readings() : QStringList{e.stored.guessed()};
+        for (const QString &reading : readings) {
+            bool folder = false;
+            const std::optional<QString> relative = relativePath(reading, &folder);
+            if (!relative || relative->isEmpty() || folder != e.folder)
+                continue;
+            if (listed && !list.contains(*relative + (folder ? QStringLiteral("/") : QString())))
+                continue;
+            e.name = reading;
+            e.relative = *relative;
+            break;
+        }
+    }
+    if (listed) {
+        // Folders that files lie in are there, whether the archive holds them as entries or not.
+        QSet<QString> held;
+        for (const Entry &e : m_entries) {
+            const QStringList parts = e.relative.split(QLatin1Char('/'));
+            QString folder;
+            for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+                folder = folder.isEmpty() ? parts.at(i) : folder + QLatin1Char('/') + parts.at(i);
+                held.insert(folder + QLatin1Char('/'));
+            }
+        }
+        for (const QString &file : *listed) {
+            if (!file.endsWith(QLatin1Char('/')))
+                continue;
+            bool folder = false;
+            const std::optional<QString> relative = relativePath(QString::fromLatin1(FilesPrefix) + file, &folder);
+            // A listed folder that an entry lies in is taken as present; an empty one must be there itself.
+            const bool present = std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry &e) {
+                return e.folder && e.relative + QLatin1Char('/') == file;
+            });
+            if (present || !relative || relative->isEmpty() || !held.contains(file))
+                continue;
+            Entry implied;
+            implied.name = QString::fromLatin1(FilesPrefix) + file;
+            implied.relative = *relative;
+            implied.folder = true;
+            implied.implied = true;
+            m_entries.append(implied);
+        }
+    }
+    if (std::optional<QString> problem = twice())
+        return refused(zipPath, *problem);
+    if (std::optional<QString> problem = clash())
+        return refused(zipPath, *problem);
+    return {};
 }
 
 std::optional<QString> ArchiveEntries::clash() const

@@ -101,8 +101,10 @@ Result<Manifest> parseManifest(const QByteArray &bytes, const QString &zipPath)
     return m;
 }
 
-Status checkListed(const Manifest &manifest, const ArchiveEntries &archive, const QString &zipPath)
+Status checkListed(const Manifest &manifest, ArchiveEntries &archive, const QString &zipPath)
 {
+    if (Status s = archive.readNamesAs(manifest.files, zipPath); !s)
+        return s;
     if (!manifest.files)
         return {};
     const auto refused = [&](const QString &why) {

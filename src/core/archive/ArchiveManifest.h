@@ -14,7 +14,8 @@ class ArchiveEntries;
 Result<QByteArray> manifestBytes(const Manifest &manifest, const QString &folder = QString());
 Result<Manifest> parseManifest(const QByteArray &bytes, const QString &zipPath);
 
-// A manifest that lists the configuration's files must list exactly the archive's entries below it.
-Status checkListed(const Manifest &manifest, const ArchiveEntries &archive, const QString &zipPath);
+// A manifest that lists the configuration's files must list exactly the archive's entries below it. The
+// names are read as that list says first (ArchiveEntries::readNamesAs).
+Status checkListed(const Manifest &manifest, ArchiveEntries &archive, const QString &zipPath);
 
 }

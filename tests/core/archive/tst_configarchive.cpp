@@ -301,6 +301,20 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
         << make({{"manifest.xml", listing}, good, {"configuration/bin/", {}}, {"configuration/extra.txt", "x"}})
         << QString("\"configuration/extra.txt\" is not listed in its manifest");
 
+    // Stepping into one top folder, and backslashes, change nothing of what is refused.
+    QTest::newRow("top folder, parent in entry name")
+        << make({{"Plant/manifest.xml", Manifest}, {"Plant/configuration/ParGen.xml", "x"}, {"Plant/../../evil.txt", "x"}})
+        << QString("outside");
+    QTest::newRow("two top folders") << make({{"Plant/manifest.xml", Manifest}, {"Other/configuration/ParGen.xml", "x"}})
+                                     << QString("\"Plant/manifest.xml\" lies outside the configuration");
+    QTest::newRow("backslash to the parent, top folder")
+        << make({{"Plant\\manifest.xml", Manifest}, {"Plant\\configuration\\..\\..\\evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("empty listed folder missing")
+        << make({{"manifest.xml", "<Tessora_Configuration_Archive><Name>Plant</Name><Files><File>ParGen.xml</File><File>docs/</File>"
+                                  "</Files></Tessora_Configuration_Archive>"},
+                 good})
+        << QString("\"docs/\", which its manifest lists, is missing");
+
     // Names that cannot all be written as one tree are refused before anything is written.
     QTest::newRow("a file and a folder of one name")
         << make({manifest, good, {"configuration/docs", "x"}, {"configuration/docs/notes.txt", "y"}})
@@ -627,6 +641,35 @@ void TestConfigArchive::unusualArchivesImport_data()
                                                  << "ParGen.xml" << QByteArray("<Par_Gen/>");
     QTest::newRow("name over 256 characters") << make({{"manifest.xml", Manifest}, {"configuration/" + longName, "%PDF"}})
                                               << longName << QByteArray("%PDF");
+
+    // An export unpacked and packed again by other tools.
+    const QByteArray listing = "<Tessora_Configuration_Archive><Name>Plant</Name><Files><File>ParGen.xml</File><File>bin/</File>"
+                               "<File>bin/bank.bin</File></Files></Tessora_Configuration_Archive>";
+    const QList<ZipEntry> plain{{"manifest.xml", listing}, {"configuration/ParGen.xml", "<Par_Gen/>"},
+                                {"configuration/bin/bank.bin", "image"}};
+    QTest::newRow("no folder entries") << make(plain) << "bin/bank.bin" << QByteArray("image");
+    QTest::newRow("one top folder") << make({{"Plant/", {}}, {"Plant/manifest.xml", listing}, {"Plant/configuration/", {}},
+                                             {"Plant/configuration/ParGen.xml", "<Par_Gen/>"},
+                                             {"Plant/configuration/bin/bank.bin", "image"}})
+                                    << "bin/bank.bin" << QByteArray("image");
+    QTest::newRow("backslashes") << make({{"manifest.xml", listing}, {"configuration\\ParGen.xml", "<Par_Gen/>"},
+                                          {"configuration\\bin\\", {}}, {"configuration\\bin\\bank.bin", "image"}})
+                                 << "bin/bank.bin" << QByteArray("image");
+    QTest::newRow("one top folder and backslashes")
+        << make({{"Plant\\manifest.xml", listing}, {"Plant\\configuration\\ParGen.xml", "<Par_Gen/>"},
+                 {"Plant\\configuration\\bin\\bank.bin", "image"}})
+        << "bin/bank.bin" << QByteArray("image");
+    QTest::newRow("a stub before the archive") << QByteArray("MZ\x90\0 a program glued before the archive ") + make(plain)
+                                               << "bin/bank.bin" << QByteArray("image");
+    // Windows Explorer on a Western European PC: code page 850, no UTF-8 flag. Without a list of files the
+    // name is read as the zip format says.
+    const QByteArray oem("configuration/\x9A" "bersicht-\x9B.txt");
+    const QByteArray oemListing = "<Tessora_Configuration_Archive><Name>Plant</Name><Files><File>"
+                                  + QString::fromUtf8("Übersicht-ø.txt").toUtf8() + "</File></Files></Tessora_Configuration_Archive>";
+    QTest::newRow("code page 850 without the UTF-8 flag") << TestZip::raw({{"manifest.xml", oemListing}, {oem, "notes"}})
+                                                          << QString::fromUtf8("Übersicht-ø.txt") << QByteArray("notes");
+    QTest::newRow("IBM437 without the UTF-8 flag or a list") << TestZip::raw({{"manifest.xml", Manifest}, {oem, "notes"}})
+                                                             << QString::fromUtf8("Übersicht-¢.txt") << QByteArray("notes");
 }
 
 void TestConfigArchive::unusualArchivesImport()
