@@ -180,6 +180,7 @@ Result<ArchiveEntries> ArchiveEntries::open(const QString &zipPath)
         e.name = e.stored.strict;
         e.size = st.size;
         e.index = i;
+        e.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
         const std::optional<QString> relative = relativePath(e.name, &e.folder);
         if (!relative)
             return refused(zipPath, QStringLiteral("the entry \"%1\" lies outside the configuration").arg(e.name));
@@ -355,7 +356,9 @@ Result<QByteArray> ArchiveEntries::read(const Entry &entry) const
     const bool closeFailed = zip_fclose(in) != 0;
     if (done > limit)
         return refused(m_path, QStringLiteral("the entry \"%1\" is damaged: it unpacks to more than it declares").arg(entry.name));
-    if (failed || closeFailed || quint64(done) != entry.size)
+    // The library checks the CRC as the data ends; an entry without data never gets there, and an empty
+    // file's CRC is 0.
+    if (failed || closeFailed || quint64(done) != entry.size || (entry.size == 0 && entry.crc != 0))
         return damaged();
     bytes.truncate(done);
     return bytes;

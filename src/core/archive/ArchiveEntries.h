@@ -24,6 +24,7 @@ public:
         bool folder = false;
         quint64 size = 0; // as declared; reading never takes more
         quint64 index = 0; // in the zip file's central directory
+        quint32 crc = 0;   // as declared
         EntryName stored;  // the readings of its name, below the top folder that was stepped into
         bool implied = false; // a listed folder the archive holds only as the folder of other entries
     };

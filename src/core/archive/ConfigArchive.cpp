@@ -49,6 +49,12 @@ int maxNameUnits(const QString &folder)
 }
 #endif
 
+// A size as people read it, exact enough to compare with a limit.
+QString megabytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MB (%2 bytes)").arg(QString::number(double(bytes) / (1024 * 1024), 'f', 1)).arg(bytes);
+}
+
 // An import's folder: the marker, "import-" and twelve letters.
 constexpr int StagingNameLength = 29;
 
@@ -83,12 +89,15 @@ Result<Collected> collect(const QString &configFolder)
     Collected collected;
     collected.listing = FolderWalk::walk(base.path(), MaxEntries);
     const FolderWalk::Listing &listing = collected.listing;
-    const auto tooMuch = [&] {
+    const auto tooMuch = [&](const QString &figures) {
         return Result<Collected>::failure(
-            QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
+            QStringLiteral("The configuration folder \"%1\" holds more than an archive may: %2").arg(shown(configFolder), figures));
+    };
+    const auto tooMany = [&] {
+        return tooMuch(QStringLiteral("more than %1 files and folders (at most %1, beside the manifest)").arg(MaxEntries - 1));
     };
     if (!listing.complete)
-        return tooMuch();
+        return tooMany();
     if (!listing.problems.isEmpty())
         return Result<Collected>::failure(notExported(listing.problems));
     QStringList &entries = collected.entries;
@@ -147,14 +156,17 @@ Result<Collected> collect(const QString &configFolder)
         if (!folder) {
             if (item.size > MaxEntryBytes)
                 return Result<Collected>::failure(
-                    QStringLiteral("\"%1\" is larger than a configuration file can be").arg(shown(path)));
+                    QStringLiteral("\"%1\" is larger than a configuration file can be (%2, at most %3)")
+                        .arg(shown(path), megabytes(item.size), megabytes(MaxEntryBytes)));
             total += item.size;
         }
         entries << name;
         collected.items.insert(name, index);
-        if (entries.size() + 1 > MaxEntries || total > MaxTotalBytes)
-            return tooMuch();
+        if (entries.size() + 1 > MaxEntries)
+            return tooMany();
     }
+    if (total > MaxTotalBytes)
+        return tooMuch(QStringLiteral("%1 of files (at most %2)").arg(megabytes(total), megabytes(MaxTotalBytes)));
     if (!unfit.isEmpty())
         return Result<Collected>::failure(notExported(unfit));
     entries.sort();
@@ -192,7 +204,9 @@ Result<QByteArray> zipOf(const QString &configFolder, const Collected &collected
     Result<QByteArray> bytes = zip.finish();
     if (bytes && bytes->size() > MaxArchiveBytes)
         return Result<QByteArray>::failure(
-            QStringLiteral("The configuration folder \"%1\" holds more than an archive may").arg(shown(configFolder)));
+            QStringLiteral("The configuration folder \"%1\" holds more than an archive may: its archive would take %2 "
+                           "(at most %3)")
+                .arg(shown(configFolder), megabytes(bytes->size()), megabytes(MaxArchiveBytes)));
     return bytes;
 }
 

@@ -65,6 +65,7 @@ private slots:
     void exportCarriesEveryFileOrNamesIt();
     void leftoversAreRemovedAndNeverCarried();
     void manifestListsEveryFile();
+    void sizeRefusalsGiveTheFigures();
     void unusualArchivesImport_data();
     void unusualArchivesImport();
 
@@ -271,6 +272,14 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     patchSize("PK\x03\x04", 22, 30); // local header
     patchSize("PK\x01\x02", 24, 46); // central directory
     QTest::newRow("zip bomb with false sizes") << lying << QString("damaged");
+
+    // An empty entry whose CRC says it holds something, in both headers.
+    QByteArray emptyWrongCrc = make({manifest, good, {"configuration/empty.txt", QByteArray()}});
+    for (const auto &[signature, crcOffset, nameOffset] : {std::tuple{QByteArray("PK\x03\x04"), 14, 30}, std::tuple{QByteArray("PK\x01\x02"), 16, 46}})
+        for (qsizetype at = emptyWrongCrc.indexOf(signature); at >= 0; at = emptyWrongCrc.indexOf(signature, at + 1))
+            if (emptyWrongCrc.mid(at + nameOffset, 23) == "configuration/empty.txt")
+                qToLittleEndian(quint32(0x12345678), emptyWrongCrc.data() + at + crcOffset);
+    QTest::newRow("empty entry with a wrong CRC") << emptyWrongCrc << QString("\"configuration/empty.txt\" is damaged");
 
     const QByteArray whole = make({manifest, good, {"configuration/DALI_Access.xml", QByteArray(5000, 'a')}});
     QTest::newRow("truncated file") << whole.left(whole.size() / 2) << QString("not a zip file");
@@ -627,6 +636,24 @@ void TestConfigArchive::manifestListsEveryFile()
         QVERIFY(!QFileInfo::exists(dir->filePath("odd.zip")));
         QVERIFY(QFile::remove(odd));
     }
+}
+
+void TestConfigArchive::sizeRefusalsGiveTheFigures()
+{
+    const QString zip = dir->filePath("Plant.zip");
+    QVERIFY(TestSupport::writeFile(conf + "/big.bin", QByteArray(ConfigArchive::MaxEntryBytes + 1, 'x')));
+    const Status big = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(big.error().contains("big.bin\" is larger than a configuration file can be (16.0 MB (16777217 bytes), at most "
+                                  "16.0 MB (16777216 bytes))"),
+             qPrintable(big.error()));
+    QVERIFY(QFile::remove(conf + "/big.bin"));
+    for (int i = 0; i < ConfigArchive::MaxEntries; ++i)
+        QVERIFY(TestSupport::writeFile(conf + QStringLiteral("/many/%1").arg(i), "x"));
+    const Status many = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(many.error().endsWith("holds more than an archive may: more than 511 files and folders (at most 511, beside the "
+                                   "manifest)"),
+             qPrintable(many.error()));
+    QVERIFY(!QFileInfo::exists(zip));
 }
 
 void TestConfigArchive::unusualArchivesImport_data()

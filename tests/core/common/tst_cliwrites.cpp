@@ -119,6 +119,7 @@ private slots:
         QTest::newRow("check --json") << QStringList{"check", "@empty", "--json"};
         QTest::newRow("diff") << QStringList{"diff", "@a", "@b"};
         QTest::newRow("output-bytes") << QStringList{"output-bytes", "@a"};
+        QTest::newRow("lang-template") << QStringList{"lang-template"};
     }
     void reportToFullDisk()
     {
