@@ -277,7 +277,7 @@ private slots:
         QTest::newRow("UTF-16 with a mark") << utf16("<r" + manyAttributes(1001) + "/>")
                                             << refused + "the start tag on line 1 holds more than 1000 attributes";
         QTest::newRow("start tag past 256 KiB") << "<r a=\"" + QByteArray(256 * 1024, 'x') + "\"/>"
-                                                << refused + "the start tag on line 1 is longer than 262144 characters";
+                                                << refused + "the start tag on line 1 is longer than 262144 bytes";
     }
 
     void refused()
@@ -363,7 +363,7 @@ private slots:
         QTest::newRow("a quoted < ends the tag") << "<r a=\"<" + tooMany << "the start tag on line 1 holds more than 1000 attributes";
         QTest::newRow("UTF-16") << utf16("<r>\n" + tooMany + "</r>") << "the start tag on line 2 holds more than 1000 attributes";
         QTest::newRow("long tag") << "<r a=\"" + QByteArray(XmlLimits::MaxStartTagLength, 'x') + "\"/>"
-                                  << "the start tag on line 1 is longer than 262144 characters";
+                                  << "the start tag on line 1 is longer than 262144 bytes";
         QTest::newRow("longest tag") << "<r a=\"" + QByteArray(XmlLimits::MaxStartTagLength - 8, 'x') + "\"/>" << QString();
     }
     void boundsAcrossPieces()

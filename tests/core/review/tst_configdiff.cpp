@@ -220,6 +220,9 @@ void TestConfigDiff::line_data()
                                             << R"("abc\u202efed" -> "abc")";
     // The escapes stay unambiguous.
     QTest::newRow("backslash and quote") << QString(R"(C:\n "x")") << "" << R"("C:\\n \"x\"" -> "")";
+    // Halves of a UTF-16 pair that stand alone (from a UTF-16 file) are told apart, not both shown as "?".
+    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) << QString(QChar(0xDC01)) << R"("\ud800" -> "\udc01")";
+    QTest::newRow("a whole pair unchanged") << QString::fromUtf8("\U0001F600") << "" << QString::fromUtf8("\"\U0001F600\" -> \"\"");
     QTest::newRow("other scripts unchanged") << QString("Flur ") + QChar(0x00DC) + QChar(0x4E2D) << ""
                                              << QString("\"Flur ") + QChar(0x00DC) + QChar(0x4E2D) + "\" -> \"\"";
 }
