@@ -202,6 +202,17 @@ Result<QList<Difference>> compare(const QString &folderA, const QString &folderB
     return c.out;
 }
 
+void appendLine(QByteArray &out, const Difference &d)
+{
+    out += d.file.toUtf8() + ": ";
+    ReviewText::appendEscapedValue(out, d.name);
+    out += ": \"";
+    ReviewText::appendEscapedValue(out, d.a);
+    out += "\" -> \"";
+    ReviewText::appendEscapedValue(out, d.b);
+    out += "\"\n";
+}
+
 QString line(const Difference &d)
 {
     return QStringLiteral("%1: %2: \"%3\" -> \"%4\"").arg(d.file, ReviewText::escapedValue(d.name), ReviewText::escapedValue(d.a), ReviewText::escapedValue(d.b));

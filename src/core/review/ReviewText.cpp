@@ -1,5 +1,8 @@
 #include "ReviewText.h"
 
+#include <cstdio>
+#include <type_traits>
+
 namespace ReviewText {
 
 namespace {
@@ -17,30 +20,59 @@ bool breaksTheLine(char16_t c)
     }
 }
 
+// Appends the escaped text to out, a QString or (in UTF-8) a QByteArray.
+template <class Out>
+void escapeInto(Out &out, QStringView text, bool quoted)
+{
+    const auto plain = [&out](QStringView piece) {
+        if constexpr (std::is_same_v<Out, QString>)
+            out += piece;
+        else
+            out += piece.toUtf8();
+    };
+    const auto ascii = [&out](const char *escape) {
+        if constexpr (std::is_same_v<Out, QString>)
+            out += QLatin1String(escape);
+        else
+            out += escape;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        switch (u) {
+        case u'\\': ascii(quoted ? "\\\\" : "\\"); continue;
+        case u'"': ascii(quoted ? "\\\"" : "\""); continue;
+        case u'\n': ascii("\\n"); continue;
+        case u'\r': ascii("\\r"); continue;
+        case u'\t': ascii("\\t"); continue;
+        default: break;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            plain(text.sliced(i, 2));
+            ++i;
+        } else if (QChar::isSurrogate(u) || breaksTheLine(u)) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, u <= 0xFF ? "\\x%02x" : "\\u%04x", unsigned(u));
+            ascii(escape);
+        } else {
+            // A run of plain characters goes at once.
+            qsizetype end = i + 1;
+            while (end < text.size()) {
+                const char16_t n = text.at(end).unicode();
+                if (n == u'\\' || n == u'"' || QChar::isSurrogate(n) || breaksTheLine(n))
+                    break;
+                ++end;
+            }
+            plain(text.sliced(i, end - i));
+            i = end - 1;
+        }
+    }
+}
+
 QString escaped(const QString &text, bool quoted)
 {
     QString out;
     out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
-        switch (u) {
-        case u'\\': out += quoted ? QLatin1String("\\\\") : QLatin1String("\\"); continue;
-        case u'"': out += quoted ? QLatin1String("\\\"") : QLatin1String("\""); continue;
-        case u'\n': out += QLatin1String("\\n"); continue;
-        case u'\r': out += QLatin1String("\\r"); continue;
-        case u'\t': out += QLatin1String("\\t"); continue;
-        default: break;
-        }
-        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out += text.at(i);
-            out += text.at(++i);
-        } else if (QChar::isSurrogate(u) || breaksTheLine(u)) {
-            out += u <= 0xFF ? QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'))
-                             : QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
-        } else {
-            out += text.at(i);
-        }
-    }
+    escapeInto(out, text, quoted);
     return out;
 }
 
@@ -54,6 +86,11 @@ QString escapedControls(const QString &text)
 QString escapedValue(const QString &text)
 {
     return escaped(text, true);
+}
+
+void appendEscapedValue(QByteArray &out, QStringView text)
+{
+    escapeInto(out, text, true);
 }
 
 }
