@@ -86,7 +86,7 @@ int importArchive(const QStringList &args)
     // The configurator makes PROJECTS at its start; an import into a workspace not yet used does the same.
     const QString projects = QDir(workspace).filePath(QStringLiteral("PROJECTS"));
     if (!QFileInfo(projects).isDir() && !QDir().mkdir(projects))
-        return fail(QStringLiteral("Cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(projects)));
+        return fail(QStringLiteral("Cannot create the folder \"%1\": %2").arg(QDir::toNativeSeparators(projects), qt_error_string()));
 
     const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(file, projects, name);
     // A name from the archive that cannot be used here is not the user's doing: another one can be given.

@@ -317,9 +317,10 @@ ImportResult importConfiguration(const QString &zipPath, const QString &projects
     Leftovers::removeDead(parent);
     QString why;
     const std::unique_ptr<Leftovers::Claim> claim = Leftovers::Claim::make(parent, QStringLiteral("import"), &why);
-    if (!claim || !QDir().mkdir(claim->path())) {
-        result.error = QStringLiteral("Cannot create a folder in \"%1\": %2")
-                           .arg(shown(parent), claim ? QStringLiteral("the system refused it") : why);
+    if (claim && !QDir().mkdir(claim->path()))
+        why = qt_error_string();
+    if (!claim || !QFileInfo(claim->path()).isDir()) {
+        result.error = QStringLiteral("Cannot create a folder in \"%1\": %2").arg(shown(parent), why);
         return result;
     }
     const QString staging = claim->path();
