@@ -147,16 +147,19 @@ void TestArchiveRaces::filesRewrittenWhileReadAreRefused()
     // writer that the system stops for longer than an export waits leaves a cut file that is, for that
     // time, as good as any other. The export must refuse every cut copy while the writer writes.
     std::atomic<qint64> longestPause{0};
+    std::atomic<qint64> lastStep{0};
     QElapsedTimer clock;
     clock.start();
     beforeEach = [&] { longestPause = 0; };
+    // The pause still going on counts as well: the writer may not have moved since.
+    const auto pauseSoFar = [&] { return qMax(longestPause.load(), clock.nsecsElapsed() - lastStep.load()); };
     Meddler meddler([&] {
         QFile out(file);
-        qint64 last = clock.nsecsElapsed();
+        lastStep = clock.nsecsElapsed();
         const auto step = [&] {
             const qint64 now = clock.nsecsElapsed();
-            longestPause = qMax(longestPause.load(), now - last);
-            last = now;
+            longestPause = qMax(longestPause.load(), now - lastStep.load());
+            lastStep = now;
         };
         const QByteArray bytes(Size, char('a' + ++version % 26));
         if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
@@ -175,7 +178,7 @@ void TestArchiveRaces::filesRewrittenWhileReadAreRefused()
             const QByteArray got = TestSupport::readAll(folder + "/bin/bank.bin");
             if (got.size() == Size && got.count(got.at(0)) == Size)
                 return;
-            QVERIFY2(longestPause >= 50 * 1000 * 1000, qPrintable(QStringLiteral("a copy of %1 bytes was carried").arg(got.size())));
+            QVERIFY2(pauseSoFar() >= 50 * 1000 * 1000, qPrintable(QStringLiteral("a copy of %1 bytes was carried").arg(got.size())));
             ++stopped;
         },
         [&](const QString &error) {
