@@ -69,6 +69,13 @@ bool sameFile(const BY_HANDLE_FILE_INFORMATION &info, const Item &item)
     return info.dwVolumeSerialNumber == item.volume && ((quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow) == item.fileId;
 }
 
+// Whether the information describes what the walk listed, as the same kind of item.
+bool isListed(const BY_HANDLE_FILE_INFORMATION &info, const Item &item, bool folder)
+{
+    const bool isFolder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
+    return !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isFolder == folder && sameFile(info, item);
+}
+
 class Walker {
 public:
     Walker(const QString &root, int maxItems) : m_out(root, maxItems) {}
@@ -87,13 +94,24 @@ public:
         item.kind = Kind::Folder;
         describe(item, info);
         m_out.setRoot(item);
-        walkFolder(QString());
+        walkFolder(QString(), nullptr);
         return m_out.take();
     }
 
 private:
-    void walkFolder(const QString &relative)
+    // A folder below the root is held open, unshared for deleting, while it is listed, and must be the
+    // one its parent listed: a junction or another folder put in its place meanwhile is not walked.
+    void walkFolder(const QString &relative, const Item *listed)
     {
+        std::unique_ptr<Handle> held;
+        if (listed) {
+            held = std::make_unique<Handle>(openItem(longPath(m_out.path(relative)), FILE_READ_ATTRIBUTES));
+            BY_HANDLE_FILE_INFORMATION info;
+            if (!held->ok() || !GetFileInformationByHandle(held->h, &info) || !isListed(info, *listed, true)) {
+                m_out.problem(relative, QStringLiteral("was replaced while it was read"), ERROR_FILE_NOT_FOUND);
+                return;
+            }
+        }
         const std::wstring pattern = longPath(m_out.path(relative)) + L"\\*";
         WIN32_FIND_DATAW data;
         HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
@@ -104,7 +122,7 @@ private:
                 m_out.problem(relative, QStringLiteral("cannot be read"), int(error));
             return;
         }
-        QStringList folders;
+        QList<Item> folders;
         for (;;) {
             const QString name = QString::fromWCharArray(data.cFileName);
             if (name != QLatin1String(".") && name != QLatin1String("..")) {
@@ -117,30 +135,31 @@ private:
                     item.relative = itemRelative;
                     item.modified = secondsSinceEpoch(data.ftLastWriteTime);
                     // Which file it is, as the system numbers it: what a read later compares with.
+                    BY_HANDLE_FILE_INFORMATION info;
+                    bool described = true;
                     if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE)) {
                         const Handle handle(openItem(longPath(m_out.path(itemRelative)), FILE_READ_ATTRIBUTES,
-                                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
-                        BY_HANDLE_FILE_INFORMATION info;
-                        if (!handle.ok() || !GetFileInformationByHandle(handle.h, &info)) {
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+                        described = handle.ok() && GetFileInformationByHandle(handle.h, &info);
+                        if (described)
+                            describe(item, info);
+                        else
                             m_out.problem(itemRelative, QStringLiteral("cannot be read"), int(GetLastError()));
-                            if (!FindNextFileW(find, &data))
-                                break;
-                            continue;
-                        }
-                        describe(item, info);
                     }
-                    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                    if (!described) {
+                        // Named as a problem above; not listed.
+                    } else if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
                         item.kind = Kind::Link;
                     } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                         item.kind = Kind::Folder;
-                        folders << itemRelative;
+                        folders << item;
                     } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
                         item.kind = Kind::Other;
                     } else {
                         item.kind = Kind::File;
                         item.size = qint64((quint64(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
                     }
-                    if (!m_out.add(item))
+                    if (described && !m_out.add(item))
                         break;
                 }
             }
@@ -152,22 +171,16 @@ private:
             }
         }
         FindClose(find);
-        for (const QString &folder : folders) {
+        held.reset();
+        for (const Item &folder : folders) {
             if (!m_out.complete())
                 return;
-            walkFolder(folder);
+            walkFolder(folder.relative, &folder);
         }
     }
 
     ListingBuilder m_out;
 };
-
-// Whether the information describes what the walk listed, as the same kind of item.
-bool isListed(const BY_HANDLE_FILE_INFORMATION &info, const Item &item, bool folder)
-{
-    const bool isFolder = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY;
-    return !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isFolder == folder && sameFile(info, item);
-}
 
 // How long a file must have been left alone before its read is taken as whole (100 ns ticks).
 constexpr qint64 SettleTicks = 50 * 10000;
