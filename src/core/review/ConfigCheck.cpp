@@ -1,4 +1,5 @@
 #include "ConfigCheck.h"
+#include "ReviewText.h"
 
 #include "core/comm/OutputBytes.h"
 #include "core/comm/ParGen.h"
@@ -277,9 +278,10 @@ QString kindName(Kind kind)
 
 QString line(const Problem &p)
 {
+    // A message of several lines is one line here; what the files put into it is shown as diff shows it.
     QString message = p.message;
-    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return p.file + QStringLiteral(": ") + message;
+    message.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return ReviewText::escapedControls(p.file + QStringLiteral(": ") + message);
 }
 
 QByteArray toJson(const QList<Problem> &problems)

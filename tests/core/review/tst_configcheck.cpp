@@ -376,6 +376,9 @@ void TestConfigCheck::jsonAndLines()
     const QList<Problem> problems{{Kind::RuleCheck, D2, "Set Access - Error Row 3!! x", 2531, 3},
                                   {Kind::MissingFile, P, "The file is missing: why", 0, 0}};
     QCOMPARE(ConfigCheck::line(problems.at(0)), QString("DALI2_Access.xml: Set Access - Error Row 3!! x"));
+    // What a file puts into a message is shown as diff shows it: a carriage return cannot hide the line.
+    QCOMPARE(ConfigCheck::line({Kind::ValueRule, P, QString("Error in \"secret\rshown\"") + QChar(0x202E) + QChar(0xD800), 0, 0}),
+             QString(R"(ParGen.xml: Error in "secret\rshown"\u202e\ud800)"));
     const QJsonArray json = QJsonDocument::fromJson(ConfigCheck::toJson(problems)).array();
     QCOMPARE(json.size(), 2);
     QCOMPARE(json.at(0).toObject(), (QJsonObject{{"kind", "rule-check"}, {"file", D2}, {"message", "Set Access - Error Row 3!! x"},
