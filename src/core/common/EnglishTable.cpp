@@ -865,7 +865,7 @@ constexpr std::u16string_view englishTexts[] = {
     /*  853 */ u"The packet capture library wpcap.dll lacks what the search needs (%1): install a current Npcap.",
     /*  854 */ u"Use the IP address of this device for the update",
     /*  855 */ u"%1, not active without a name of station",
-    /*  856 */ u" ",
+    /*  856 */ u"Use its IP address %1 for the update all the same?",
     /*  857 */ u" ",
     /*  858 */ u" ",
     /*  859 */ u" ",
