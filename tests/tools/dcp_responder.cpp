@@ -10,7 +10,7 @@
 // A device of the script may carry "count": N (N devices with consecutive MAC addresses), "ipInfo"
 // (the IP block's block info; 1 when it has an address, else 0), "refuse": E (every Set but the Signal
 // is answered with the block error E and changes nothing), "refuseValues": [...] (names of station and
-// addresses it does not take), and a "fault".
+// addresses it does not take), "typeHex" (the bytes of the type of station), and a "fault".
 // As a real device does, every device answers block error 3 (suboption not set) to a name of station or
 // an address it does not take: one PROFINET or IPv4 forbids, or one of its "refuseValues". And it does
 // not bring up an address set before its name until it has a name: "ACTIVE <mac> <address>" is printed
@@ -265,6 +265,8 @@ std::vector<Device> readScript(const QString &path)
             d.name = o.value("name").toString().toLatin1();
         if (o.contains("type"))
             d.type = o.value("type").toString().toLatin1();
+        if (o.contains("typeHex")) // the type of station's bytes as they are sent
+            d.type = QByteArray::fromHex(o.value("typeHex").toString().toLatin1());
         d.hasIp = o.contains("ip");
         d.ip = ipv4(o.value("ip"));
         d.mask = ipv4(o.value("mask"));

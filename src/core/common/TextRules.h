@@ -22,4 +22,9 @@ std::optional<qint64> parseIntegerAfterBlanks(QStringView text);
 // The low-order bits of an integer text for a narrow field; nullopt when not numeric.
 std::optional<quint32> lowBits32(QStringView text);
 
+// A text as one line, to stand between double quotes or in a column: control characters, line and
+// paragraph separators and the marks that reorder text (U+202E and its kin), and the quote and backslash
+// that would make the escapes ambiguous, written as escapes (\n, \x7f, \u202e).
+QString escapedLine(const QString &text);
+
 }
