@@ -14,8 +14,8 @@
 // As a real device does, every device answers block error 3 (suboption not set) to a name of station or
 // an address it does not take: one PROFINET or IPv4 forbids, or one of its "refuseValues". And it does
 // not bring up an address set before its name until it has a name: "ACTIVE <mac> <address>" is printed
-// when a device starts to use an address, "INACTIVE <mac>" when it stops (the Identify answer still says
-// "set" in between, as the device's does).
+// when a device starts to use an address (or another one), "INACTIVE <mac>" when it stops (the Identify
+// answer still says "set" in between, as the device's does).
 // Linux only: a packet socket, and frames written out here byte by byte, apart from the configurator's
 // own code.
 #include "DcpTestBytes.h"
@@ -58,7 +58,7 @@ struct Device {
     int role = -1;
     bool vlan = false;
     QStringList refuseValues;
-    bool active = false; // uses its address: it has one and a name of station
+    quint32 activeIp = 0; // the address it uses: it has one and a name of station
     // "", "truncated", "oversized", "block-overrun", "bad-name", "wrong-xid", "silent-signal", "silent-set"
     // (takes Set requests without answering), "unsupported-set" (answers them: service not supported)
     QString fault;
@@ -206,14 +206,19 @@ bool refusesValue(const Device &d, const QByteArray &option, const QByteArray &v
 }
 
 // The address is used once the device has one and a name of station.
+quint32 activeAddress(const Device &d)
+{
+    return d.hasIp && !d.name.isEmpty() ? d.ip : 0;
+}
+
 void updateActive(Device &d)
 {
-    const bool active = d.hasIp && d.ip != 0 && !d.name.isEmpty();
-    if (active == d.active)
+    const quint32 now = activeAddress(d);
+    if (now == d.activeIp)
         return;
-    d.active = active;
-    if (active)
-        std::printf("ACTIVE %s %s\n", d.mac.toHex(':').constData(), qPrintable(ipText(d.ip)));
+    d.activeIp = now;
+    if (now)
+        std::printf("ACTIVE %s %s\n", d.mac.toHex(':').constData(), qPrintable(ipText(now)));
     else
         std::printf("INACTIVE %s\n", d.mac.toHex(':').constData());
     std::fflush(stdout);
@@ -279,7 +284,7 @@ std::vector<Device> readScript(const QString &path)
         d.fault = o.value("fault").toString();
         for (const QJsonValue &refused : o.value("refuseValues").toArray())
             d.refuseValues << refused.toString();
-        d.active = d.hasIp && d.ip != 0 && !d.name.isEmpty();
+        d.activeIp = activeAddress(d);
         const int count = o.value("count").toInt(1);
         for (int i = 0; i < count; ++i) {
             Device copy = d;

@@ -24,7 +24,7 @@ constexpr int Width = 880;
 constexpr int Height = 372;
 constexpr int ActionsTop = 254;
 constexpr int ActionGap = 12;
-constexpr int ActionWidth = (Width - 24 - 4 * ActionGap) / 5;
+
 
 }
 
@@ -58,19 +58,19 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     ASG_Devices->setGeometry(12, 46, Width - 24, 200);
 
     // What can be done with the chosen device, in a row below the list.
-    const auto action = [this](const char *name, UiStyle::Glyph glyph, int column) {
+    // Placed by placeActions() once they have their texts.
+    const auto action = [this](const char *name, UiStyle::Glyph glyph) {
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
         b->setIcon(UiStyle::icon(glyph, 16));
         b->setAutoDefault(false);
-        b->setGeometry(12 + column * (ActionWidth + ActionGap), ActionsTop, ActionWidth, 28);
         return b;
     };
-    Btn_Blink = action("Btn_Blink", UiStyle::Glyph::Info, 0);
-    Btn_Assign_Name = action("Btn_Assign_Name", UiStyle::Glyph::Settings, 1);
-    Btn_Assign_Address = action("Btn_Assign_Address", UiStyle::Glyph::Settings, 2);
-    Btn_Assign_Both = action("Btn_Assign_Both", UiStyle::Glyph::Settings, 3);
-    Btn_Reset = action("Btn_Reset", UiStyle::Glyph::Close, 4);
+    Btn_Blink = action("Btn_Blink", UiStyle::Glyph::Info);
+    Btn_Assign_Name = action("Btn_Assign_Name", UiStyle::Glyph::Settings);
+    Btn_Assign_Address = action("Btn_Assign_Address", UiStyle::Glyph::Settings);
+    Btn_Assign_Both = action("Btn_Assign_Both", UiStyle::Glyph::Settings);
+    Btn_Reset = action("Btn_Reset", UiStyle::Glyph::Close);
 
     L_Status = new QLabel(this);
     L_Status->setObjectName(QStringLiteral("L_Status"));
@@ -134,12 +134,31 @@ void TFDeviceSearch::Set_Lang()
     Btn_Reset->setText(m_globals.str(DcpTexts::FactoryReset));
     Btn_Use->setText(m_globals.str(813));
     Btn_Close->setText(m_globals.str(819));
+    placeActions();
     DeviceTable::setHeadings(ASG_Devices, m_globals.strings);
     // The rows' address states are texts of the language too.
     DeviceTable::fill(ASG_Devices, m_devices, m_globals.strings);
     updateButtons();
     m_assignName->Set_Lang();
     m_assignAddress->Set_Lang();
+}
+
+// The row of actions fills the window's width; each button gets the room its text needs and an equal
+// share of what is left, so that a longer text in one language does not cut another button's.
+void TFDeviceSearch::placeActions()
+{
+    const QList<QPushButton *> row {Btn_Blink, Btn_Assign_Name, Btn_Assign_Address, Btn_Assign_Both, Btn_Reset};
+    const int room = Width - 24 - int(row.size() - 1) * ActionGap;
+    int needed = 0;
+    for (QPushButton *b : row)
+        needed += b->sizeHint().width();
+    const int share = (room - needed) / int(row.size());
+    int x = 12;
+    for (QPushButton *b : row) {
+        const int w = b == row.last() ? Width - 12 - x : qMax(0, b->sizeHint().width() + share);
+        b->setGeometry(x, ActionsTop, w, 28);
+        x += w + ActionGap;
+    }
 }
 
 void TFDeviceSearch::setLink(std::unique_ptr<EthernetLink> link)

@@ -62,6 +62,7 @@ private:
     void showDevices(const QList<Dcp::Device> &devices);
     void showFailure(const EthernetLink::Error &error);
     void updateButtons();
+    void placeActions();
     int selectedRow() const;
     const Dcp::Device *selectedDevice() const;
     QString chosenInterface() const;

@@ -402,6 +402,15 @@ private slots:
                          qPrintable(b->objectName() + ": " + b->text()));
             for (const QLabel *l : search()->findChildren<QLabel *>())
                 QVERIFY2(!l->text().contains(QChar(0x2026)), qPrintable(l->objectName() + ": " + l->text()));
+            // The row of actions: each text whole in its button, one after the other inside the window.
+            int right = 0;
+            for (const char *name : {"Btn_Blink", "Btn_Assign_Name", "Btn_Assign_Address", "Btn_Assign_Both", "Btn_Reset"}) {
+                const QPushButton *b = namedControl<QPushButton>(search(), name);
+                QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName() + ": " + b->text()));
+                QVERIFY2(b->x() > right, name);
+                right = b->geometry().right();
+            }
+            QVERIFY(right < search()->width());
         } else {
             QVERIFY(!cut.isEmpty());
         }

@@ -106,7 +106,7 @@ private slots:
         QVERIFY(inDialog(dialog, "Btn_Assign_Address", [&] { click(dialog, "Btn_Assign_OK"); }));
         const int row = rowOf(fresh);
         QCOMPARE(cell(row, DeviceTable::IpColumn), QStringLiteral("192.168.2.50"));
-        QCOMPARE(cell(row, DeviceTable::AddressStateColumn), QStringLiteral("set, not active without a name of station"));
+        QCOMPARE(cell(row, DeviceTable::AddressStateColumn), QStringLiteral("set, inactive (no name)"));
         QVERIFY(m_net->activeSeen().isEmpty());
         QVERIFY(!button("Btn_Use")->isEnabled());
         QCOMPARE(useHint(), m_globals.str(DcpTexts::UseNeedsName));
