@@ -196,7 +196,7 @@ int dcp(const QStringList &args)
     const bool askFirst = r.action == QLatin1String("reset") && !r.yes;
     if (device && !askFirst) {
         if (const QString foreign = DcpTexts::notOurGateway(*device, english); !foreign.isEmpty())
-            QTextStream(stderr) << foreign << "\n";
+            fail(foreign, 0);
     }
     const Dcp::Storage storage = r.temporary ? Dcp::Storage::Temporary : Dcp::Storage::Permanent;
     if (r.action == QLatin1String("set-name"))

@@ -179,7 +179,7 @@ private slots:
         QFETCH(bool, ours);
         QString why;
         QVERIFY2(m_net->startResponder(DcpTestDevices::identityDevices(), why), qPrintable(why));
-        const QString sentence = ours ? QString() : StringTable::englishText(872) + "\n";
+        const QString sentence = ours ? QString() : line(872);
         const QList<QStringList> requests {{"set-name", mac, "hall-7"},
                                            {"set-ip", mac, "192.168.3.90", "255.255.255.0"},
                                            {"reset", mac, "--yes"}};

@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(said(r), "tessora-cli: " + StringTable::englishText(881));
         r = cli({"dcp", "reset", DcpTestDevices::ControllerMac, "--yes", "--interface", m_interface});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(said(r), StringTable::englishText(872));
+        QCOMPARE(said(r), "tessora-cli: " + StringTable::englishText(872));
         QCOMPARE(m_net->setsSeen().mid(2), (QStringList {DcpTestDevices::refusingMac(3) + " name 1 dali-gw-8",
                                                          QLatin1String(DcpTestDevices::SilentSetMac) + " name 1 dali-gw-8",
                                                          QLatin1String(DcpTestDevices::ControllerMac) + " reset 4"}));
