@@ -17,14 +17,6 @@ bool contiguous(quint32 mask)
     return (hostBits & (hostBits + 1)) == 0;
 }
 
-quint32 fieldAddress(const std::array<QString, 4> &octets)
-{
-    quint32 value = 0;
-    for (const QString &octet : octets)
-        value = value << 8 | quint32(ParGenRules::fieldNumber(octet) & 0xFF);
-    return value;
-}
-
 }
 
 Fault check(quint32 address, quint32 mask, quint32 gateway)
@@ -60,7 +52,8 @@ Fault check(const ParGenFields &f)
     for (int failure : ParGenRules::failures(f))
         if (failure >= ParGenRules::FirstOctetText && failure <= ParGenRules::LastOctetText)
             return Fault::None;
-    return check(fieldAddress(f.ip), fieldAddress(f.subnetMask), f.gatewayInUse ? fieldAddress(f.gateway) : 0);
+    return check(ParGenRules::address(f.ip), ParGenRules::address(f.subnetMask),
+                 f.gatewayInUse ? ParGenRules::address(f.gateway) : 0);
 }
 
 int textNumber(Fault fault)

@@ -20,4 +20,7 @@ int firstFailure(const ParGenFields &fields);
 // Every failing rule's message number, in the same order; empty when all pass.
 QList<int> failures(const ParGenFields &fields);
 
+// Four octet fields that pass their rules as one address, host byte order.
+quint32 address(const std::array<QString, 4> &octets);
+
 }

@@ -12,18 +12,6 @@
 
 #include <QLabel>
 
-namespace {
-
-quint32 address(const std::array<QString, 4> &octets)
-{
-    quint32 v = 0;
-    for (const QString &octet : octets)
-        v = v << 8 | quint32(ParGenRules::fieldNumber(octet) & 0xFF);
-    return v;
-}
-
-}
-
 // The values of the configuration as saved; the first rule they break is said and nothing is sent.
 // The question names both values and the device, and what the single assign dialogs would add.
 void TFDeviceSearch::Btn_Assign_BothClick()
@@ -54,9 +42,9 @@ void TFDeviceSearch::Btn_Assign_BothClick()
         return;
     }
     const QString name = f.nameOfStation;
-    const quint32 ip = address(f.ip);
-    const quint32 mask = address(f.subnetMask);
-    const quint32 gateway = f.gatewayInUse ? address(f.gateway) : 0;
+    const quint32 ip = ParGenRules::address(f.ip);
+    const quint32 mask = ParGenRules::address(f.subnetMask);
+    const quint32 gateway = f.gatewayInUse ? ParGenRules::address(f.gateway) : 0;
 
     QString question = m_globals.str(DcpTexts::NameAndAddressQuestion)
                            .arg(name, Dcp::ipText(ip), Dcp::ipText(mask),
