@@ -3,6 +3,7 @@
 
 #include "core/comm/ParGen.h"
 #include "core/common/StringTable.h"
+#include "core/common/TextRules.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
 

@@ -1,6 +1,8 @@
+#include "AddressCases.h"
 #include "TestLinks.h"
 #include "TestSupport.h"
 #include "core/comm/ParGen.h"
+#include "core/common/FieldHelpers.h"
 #include "core/common/StringTable.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
@@ -74,6 +76,8 @@ private slots:
     void numbersWithBlanksBeforeThem();
     void valuesTheImageCannotHold_data();
     void valuesTheImageCannotHold();
+    void addressRules_data();
+    void addressRules();
     void textsComeFromTheStringTable();
     void inputDataPastTheLimit_data();
     void inputDataPastTheLimit();
@@ -243,7 +247,7 @@ void TestConfigCheck::numbersWithBlanksBeforeThem()
 
     // With the gateway in use its octets are read into the image as well.
     x.parGen.gatewayInUse = true;
-    x.parGen.ip[0] = "10";
+    x.parGen.ip[0] = "7"; // in the gateway's subnet
     x.parGen.daliConsolePort = "5000";
     QVERIFY(write(folder, x));
     const QList<Problem> gateway = ConfigCheck::check(folder, strings, c);
@@ -319,6 +323,36 @@ void TestConfigCheck::valuesTheImageCannotHold()
     QCOMPARE(found, rows);
     QCOMPARE(firstMessage, first);
     QCOMPARE(ConfigCheck::kindName(Kind::ValueNotHeld), QString("value-not-held"));
+void TestConfigCheck::addressRules_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<AddressCase> cases = addressCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
+}
+
+// An address the device would refuse is its own kind, named by its rule; the file is judged as saved.
+void TestConfigCheck::addressRules()
+{
+    QFETCH(int, index);
+    const AddressCase a = addressCases().at(index);
+    Config x = cleanConfig();
+    x.parGen.ip = Split_IPv4(a.address).octets;
+    x.parGen.subnetMask = Split_IPv4(a.mask).octets;
+    x.parGen.gatewayInUse = !a.gateway.isEmpty();
+    if (x.parGen.gatewayInUse)
+        x.parGen.gateway = Split_IPv4(a.gateway).octets;
+    const QString folder = dir.filePath(QString("address%1").arg(index));
+    QVERIFY(write(folder, x));
+    const QList<Problem> problems = ConfigCheck::check(folder, strings, c);
+    if (a.fault == AddressRules::Fault::None) {
+        QCOMPARE(seen(problems), QList<Seen>{});
+        return;
+    }
+    const int number = AddressRules::textNumber(a.fault);
+    QCOMPARE(seen(problems), QList<Seen>({{Kind::AddressRule, P, number, 0}}));
+    QCOMPARE(problems.at(0).message, strings.at(number));
+    QCOMPARE(ConfigCheck::kindName(Kind::AddressRule), QString("address-rule"));
 }
 
 void TestConfigCheck::textsComeFromTheStringTable()
