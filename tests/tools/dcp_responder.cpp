@@ -9,7 +9,8 @@
 // in hexadecimal), also when the device does not answer or refuses it.
 // A device of the script may carry "count": N (N devices with consecutive MAC addresses), "ipInfo"
 // (the IP block's block info; 1 when it has an address, else 0), "refuse": E (every Set but the Signal
-// is answered with the block error E and changes nothing), and a "fault".
+// is answered with the block error E and changes nothing), "setDelayMs": D (every Set is answered D ms
+// late, as a device that writes its flash first), and a "fault".
 // Linux only: a packet socket, and frames written out here byte by byte, apart from the configurator's
 // own code.
 #include "DcpTestBytes.h"
@@ -47,6 +48,7 @@ struct Device {
     quint32 ip = 0, mask = 0, gateway = 0;
     int ipInfo = 0;
     int refuse = 0;
+    int setDelayMs = 0;
     int vendor = -1;
     int device = -1;
     int role = -1;
@@ -178,6 +180,7 @@ std::vector<Device> readScript(const QString &path)
         const QJsonObject o = v.toObject();
         Device d;
         d.refuse = o.value("refuse").toInt(0);
+        d.setDelayMs = o.value("setDelayMs").toInt(0);
         d.mac = mac(o.value("mac").toString());
         if (o.contains("name"))
             d.name = o.value("name").toString().toLatin1();
@@ -287,6 +290,8 @@ int main(int argc, char **argv)
                 const QString done = apply(d, option, value, takes);
                 std::printf("SET %s %s\n", d.mac.toHex(':').constData(), qPrintable(done));
                 std::fflush(stdout);
+                if (d.setDelayMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(d.setDelayMs));
                 if (!silent)
                     send(setResponse(d, to, xid, option, d.refuse));
             }
