@@ -65,7 +65,8 @@ struct Wpcap {
     int (*set_snaplen)(pcap_t *, int) = nullptr;
     int (*set_promisc)(pcap_t *, int) = nullptr;
     int (*set_timeout)(pcap_t *, int) = nullptr;
-    int (*set_immediate_mode)(pcap_t *, int) = nullptr;
+    int (*set_immediate_mode)(pcap_t *, int) = nullptr; // optional, see open()
+    int (*setmintocopy)(pcap_t *, int) = nullptr;       // optional, see open()
     int (*activate)(pcap_t *) = nullptr;
     char *(*geterr)(pcap_t *) = nullptr;
     const char *(*statustostr)(int) = nullptr;
@@ -102,7 +103,13 @@ struct Wpcap {
         resolve(set_snaplen, "pcap_set_snaplen", missing);
         resolve(set_promisc, "pcap_set_promisc", missing);
         resolve(set_timeout, "pcap_set_timeout", missing);
-        resolve(set_immediate_mode, "pcap_set_immediate_mode", missing);
+        // Immediate delivery of each frame: pcap_set_immediate_mode where the library has it, else a
+        // minimum of 0 bytes to copy (Npcap and Wine have both); one of the two is needed.
+        QStringList optional;
+        resolve(set_immediate_mode, "pcap_set_immediate_mode", optional);
+        resolve(setmintocopy, "pcap_setmintocopy", optional);
+        if (optional.size() == 2)
+            missing << QStringLiteral("pcap_set_immediate_mode");
         resolve(activate, "pcap_activate", missing);
         resolve(geterr, "pcap_geterr", missing);
         resolve(statustostr, "pcap_statustostr", missing);
@@ -213,7 +220,8 @@ public:
         api.set_snaplen(m_pcap, SnapLength);
         api.set_promisc(m_pcap, 0);
         api.set_timeout(m_pcap, BufferTimeoutMs);
-        api.set_immediate_mode(m_pcap, 1);
+        if (api.set_immediate_mode)
+            api.set_immediate_mode(m_pcap, 1);
         const int rc = api.activate(m_pcap);
         if (rc < 0) {
             const QString detail = QString::fromLocal8Bit(api.geterr(m_pcap));
@@ -223,6 +231,10 @@ public:
                 return {Error::Kind::NoPermission, detail};
             return {Error::Kind::Failed, detail.isEmpty() ? QString::fromLatin1(api.statustostr(rc)) : detail};
         }
+        // Without immediate mode, frames are handed over as soon as they are copied, or at the end of
+        // the short buffer timeout at the latest; set on the activated capture, as the call requires.
+        if (!api.set_immediate_mode)
+            api.setmintocopy(m_pcap, 0);
         bpf_program program {};
         if (api.compile(m_pcap, &program, Filter, 1, PCAP_NETMASK_UNKNOWN) != 0 || api.setfilter(m_pcap, &program) != 0) {
             const QString detail = QString::fromLocal8Bit(api.geterr(m_pcap));

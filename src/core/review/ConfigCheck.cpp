@@ -1,5 +1,6 @@
 #include "ConfigCheck.h"
 
+#include "core/comm/AddressRules.h"
 #include "core/comm/OutputBytes.h"
 #include "core/comm/ParGen.h"
 #include "core/comm/ParGenRules.h"
@@ -105,6 +106,8 @@ private:
         const QList<int> failures = ParGenRules::failures(fields);
         for (int number : failures)
             add(Kind::ValueRule, file, m_strings.at(number), number);
+        if (const AddressRules::Fault fault = AddressRules::check(fields); fault != AddressRules::Fault::None)
+            add(Kind::AddressRule, file, AddressRules::faultText(fault, m_strings), AddressRules::textNumber(fault));
         checkBlanksBeforeNumbers(raw, failures);
         if (const StationName::Fault fault = StationName::check(fields.nameOfStation);
             fault != StationName::Fault::None)
@@ -259,6 +262,7 @@ QString kindName(Kind kind)
     case Kind::UnreadableFile: return QStringLiteral("unreadable-file");
     case Kind::Structure: return QStringLiteral("structure");
     case Kind::ValueRule: return QStringLiteral("value-rule");
+    case Kind::AddressRule: return QStringLiteral("address-rule");
     case Kind::NameOfStation: return QStringLiteral("name-of-station");
     case Kind::RuleCheck: return QStringLiteral("rule-check");
     case Kind::NoInputData: return QStringLiteral("no-input-data");

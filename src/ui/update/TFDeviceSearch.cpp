@@ -2,6 +2,7 @@
 
 #include "core/discovery/DcpTexts.h"
 #include "core/shell/Globals.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
 #include "ui/update/DeviceTable.h"
@@ -23,7 +24,7 @@ constexpr int Width = 880;
 constexpr int Height = 372;
 constexpr int ActionsTop = 254;
 constexpr int ActionGap = 12;
-constexpr int ActionWidth = (Width - 24 - 3 * ActionGap) / 4;
+constexpr int ActionWidth = (Width - 24 - 4 * ActionGap) / 5;
 
 }
 
@@ -68,7 +69,8 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     Btn_Blink = action("Btn_Blink", UiStyle::Glyph::Info, 0);
     Btn_Assign_Name = action("Btn_Assign_Name", UiStyle::Glyph::Settings, 1);
     Btn_Assign_Address = action("Btn_Assign_Address", UiStyle::Glyph::Settings, 2);
-    Btn_Reset = action("Btn_Reset", UiStyle::Glyph::Close, 3);
+    Btn_Assign_Both = action("Btn_Assign_Both", UiStyle::Glyph::Settings, 3);
+    Btn_Reset = action("Btn_Reset", UiStyle::Glyph::Close, 4);
 
     L_Status = new QLabel(this);
     L_Status->setObjectName(QStringLiteral("L_Status"));
@@ -94,6 +96,7 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     connect(Btn_Blink, &QPushButton::clicked, this, &TFDeviceSearch::Btn_BlinkClick);
     connect(Btn_Assign_Name, &QPushButton::clicked, this, &TFDeviceSearch::Btn_Assign_NameClick);
     connect(Btn_Assign_Address, &QPushButton::clicked, this, &TFDeviceSearch::Btn_Assign_AddressClick);
+    connect(Btn_Assign_Both, &QPushButton::clicked, this, &TFDeviceSearch::Btn_Assign_BothClick);
     connect(Btn_Reset, &QPushButton::clicked, this, &TFDeviceSearch::Btn_ResetClick);
     connect(Btn_Use, &QPushButton::clicked, this, &TFDeviceSearch::Btn_UseClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
@@ -108,7 +111,8 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     setTabOrder(ASG_Devices, Btn_Blink);
     setTabOrder(Btn_Blink, Btn_Assign_Name);
     setTabOrder(Btn_Assign_Name, Btn_Assign_Address);
-    setTabOrder(Btn_Assign_Address, Btn_Reset);
+    setTabOrder(Btn_Assign_Address, Btn_Assign_Both);
+    setTabOrder(Btn_Assign_Both, Btn_Reset);
     setTabOrder(Btn_Reset, Btn_Use);
     setTabOrder(Btn_Use, Btn_Close);
 
@@ -126,12 +130,14 @@ void TFDeviceSearch::Set_Lang()
     Btn_Blink->setText(m_globals.str(812));
     Btn_Assign_Name->setText(m_globals.str(DcpTexts::AssignName));
     Btn_Assign_Address->setText(m_globals.str(DcpTexts::AssignAddress));
+    Btn_Assign_Both->setText(m_globals.str(DcpTexts::AssignNameAndAddress));
     Btn_Reset->setText(m_globals.str(DcpTexts::FactoryReset));
     Btn_Use->setText(m_globals.str(813));
     Btn_Close->setText(m_globals.str(819));
     DeviceTable::setHeadings(ASG_Devices, m_globals.strings);
     // The rows' address states are texts of the language too.
     DeviceTable::fill(ASG_Devices, m_devices, m_globals.strings);
+    updateButtons();
     m_assignName->Set_Lang();
     m_assignAddress->Set_Lang();
 }
@@ -280,16 +286,29 @@ void TFDeviceSearch::updateButtons()
     const Dcp::Device *d = selectedDevice();
     for (QPushButton *b : {Btn_Blink, Btn_Assign_Name, Btn_Assign_Address, Btn_Reset})
         b->setEnabled(!m_busy && d);
-    // A device without an address (0.0.0.0 or not set) cannot be updated over the network, and one
-    // whose address another device answers for would have the update reach the other one.
-    Btn_Use->setEnabled(!m_busy && d && Dcp::addressUsable(*d));
+    Btn_Assign_Both->setEnabled(!m_busy && d);
+    // A device without an address (0.0.0.0 or not set) cannot be updated over the network, one whose
+    // address another device answers for would have the update reach the other one, and one without a
+    // name of station does not use the address it was given. The hint says which is missing.
+    Btn_Use->setEnabled(!m_busy && d && Dcp::addressActive(*d));
+    const int hint = !d || Dcp::addressActive(*d) ? DcpTexts::UseHint
+                     : !Dcp::addressUsable(*d)     ? DcpTexts::UseNeedsAddress
+                                                   : DcpTexts::UseNeedsName;
+    PlainText::setHint(Btn_Use, m_globals.str(hint));
 }
 
 void TFDeviceSearch::Btn_UseClick()
 {
     const Dcp::Device *d = selectedDevice();
-    if (m_busy || !d || !Dcp::addressUsable(*d))
+    if (m_busy || !d || !Dcp::addressActive(*d))
         return;
+    // Another product's address goes to the update only when the user says so, as for a Set.
+    if (const QString foreign = DcpTexts::notOurGateway(*d, m_globals.strings); !foreign.isEmpty()) {
+        const QString question =
+            foreign + QStringLiteral("\n\n") + m_globals.str(DcpTexts::UseForeignQuestion).arg(Dcp::ipText(d->ip));
+        if (m_prompts.confirmYesNo(this, question) != Prompts::Answer::Yes)
+            return;
+    }
     m_chosen = d->ip;
     accept();
 }

@@ -1,6 +1,8 @@
+#include "AddressCases.h"
 #include "TestLinks.h"
 #include "TestSupport.h"
 #include "core/comm/ParGen.h"
+#include "core/common/FieldHelpers.h"
 #include "core/common/StringTable.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
@@ -72,6 +74,8 @@ private slots:
     void fileProblems_data();
     void fileProblems();
     void numbersWithBlanksBeforeThem();
+    void addressRules_data();
+    void addressRules();
     void textsComeFromTheStringTable();
     void inputDataPastTheLimit_data();
     void inputDataPastTheLimit();
@@ -241,13 +245,45 @@ void TestConfigCheck::numbersWithBlanksBeforeThem()
 
     // With the gateway in use its octets are read into the image as well.
     x.parGen.gatewayInUse = true;
-    x.parGen.ip[0] = "10";
+    x.parGen.ip[0] = "7"; // in the gateway's subnet
     x.parGen.daliConsolePort = "5000";
     QVERIFY(write(folder, x));
     const QList<Problem> gateway = ConfigCheck::check(folder, strings, c);
     const QList<Seen> once{{Kind::BlanksBeforeNumber, P, 0, 0}};
     QCOMPARE(seen(gateway), once);
     QVERIFY2(gateway.at(0).message.startsWith("PROFINET_GAT1"), qPrintable(gateway.at(0).message));
+}
+
+void TestConfigCheck::addressRules_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<AddressCase> cases = addressCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
+}
+
+// An address the device would refuse is its own kind, named by its rule; the file is judged as saved.
+void TestConfigCheck::addressRules()
+{
+    QFETCH(int, index);
+    const AddressCase a = addressCases().at(index);
+    Config x = cleanConfig();
+    x.parGen.ip = Split_IPv4(a.address).octets;
+    x.parGen.subnetMask = Split_IPv4(a.mask).octets;
+    x.parGen.gatewayInUse = !a.gateway.isEmpty();
+    if (x.parGen.gatewayInUse)
+        x.parGen.gateway = Split_IPv4(a.gateway).octets;
+    const QString folder = dir.filePath(QString("address%1").arg(index));
+    QVERIFY(write(folder, x));
+    const QList<Problem> problems = ConfigCheck::check(folder, strings, c);
+    if (a.fault == AddressRules::Fault::None) {
+        QCOMPARE(seen(problems), QList<Seen>{});
+        return;
+    }
+    const int number = AddressRules::textNumber(a.fault);
+    QCOMPARE(seen(problems), QList<Seen>({{Kind::AddressRule, P, number, 0}}));
+    QCOMPARE(problems.at(0).message, strings.at(number));
+    QCOMPARE(ConfigCheck::kindName(Kind::AddressRule), QString("address-rule"));
 }
 
 void TestConfigCheck::textsComeFromTheStringTable()

@@ -393,8 +393,9 @@ private slots:
         checkHeadings(cut);
         if (headings.isEmpty()) {
             QCOMPARE(cut, QStringList());
-            // Buttons that open a dialog end in "…" of their own.
+            // Buttons that open a dialog or ask before they act end in "…" of their own.
             const QStringList ownEllipsis {m_globals.str(DcpTexts::AssignName), m_globals.str(DcpTexts::AssignAddress),
+                                           m_globals.str(DcpTexts::AssignNameAndAddress),
                                            m_globals.str(DcpTexts::FactoryReset)};
             for (const QAbstractButton *b : search()->findChildren<QAbstractButton *>())
                 QVERIFY2(!b->text().contains(QChar(0x2026)) || ownEllipsis.contains(b->text()),
