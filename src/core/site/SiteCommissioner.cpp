@@ -16,8 +16,9 @@ constexpr int SetAttempts = 2;
 
 bool holds(const Dcp::Device &d, const QString &name, const SiteAddress &a)
 {
-    return d.nameOfStation == name && d.hasIp && Dcp::addressState(d) == Dcp::AddressState::Set && d.ip == a.ip
-           && d.mask == a.mask && d.gateway == a.gateway;
+    // Set, not by DHCP: the device keeps it.
+    return d.nameOfStation == name && Dcp::addressActive(d) && Dcp::addressState(d) == Dcp::AddressState::Set
+           && d.ip == a.ip && d.mask == a.mask && d.gateway == a.gateway;
 }
 
 }

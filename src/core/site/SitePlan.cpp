@@ -1,5 +1,6 @@
 #include "core/site/SitePlan.h"
 
+#include "core/comm/AddressRules.h"
 #include "core/comm/StationName.h"
 #include "core/common/StringTable.h"
 #include "core/discovery/GatewayIdentity.h"
@@ -37,7 +38,7 @@ QString addressRefusal(const SiteConfiguration &c, const StringTable &strings)
 {
     if (c.octetFailure)
         return strings.at(c.octetFailure);
-    return QString();
+    return AddressRules::faultText(AddressRules::check(c.address.ip, c.address.mask, c.address.gateway), strings);
 }
 
 QList<SiteProblem> siteProblems(const QList<SiteConfiguration> &configurations, const SiteMap &map,

@@ -104,6 +104,11 @@ private slots:
             << QStringList {"hall=Gw-Hall@10.0.0.10/255.255.255.0", "roof=@10.0.0.11/255.255.255.0"} << QByteArray()
             << QStringList {} << QStringList {"hall:-:none", "roof:-:none"}
             << QStringList {"name-refused", "name-refused"};
+        QTest::newRow("addresses the rules refuse")
+            << QStringList {"hall=gw-hall@10.0.0.0/255.255.255.0", "roof=gw-roof@10.0.1.10/255.0.255.0",
+                            "attic=gw-attic@127.0.0.5/255.0.0.0"}
+            << QByteArray() << QStringList {} << QStringList {"hall:-:none", "roof:-:none", "attic:-:none"}
+            << QStringList {"address-refused", "address-refused", "address-refused"};
         QTest::newRow("unknown MAC and configuration in the map")
             << QStringList {"hall=gw-hall@10.0.0.10/255.255.255.0"}
             << QByteArray("configuration,mac\nhall,") + C + "\nattic," + B + "\n" << QStringList {A + fresh}
