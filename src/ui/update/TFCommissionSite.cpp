@@ -175,6 +175,7 @@ void TFCommissionSite::makePlan()
     if (m_busy)
         return;
     m_busy = true;
+    m_commissioned = false;
     m_states.clear();
     updateButtons();
     L_Status->setText(m_globals.str(SiteTexts::Searching));
@@ -212,6 +213,8 @@ void TFCommissionSite::makePlan()
     }
     m_busy = false;
     showPlan();
+    // The next step has the focus: the commissioning when the plan can run, else the map.
+    (Btn_Commission->isEnabled() ? Btn_Commission : Btn_Load_Map)->setFocus();
 }
 
 void TFCommissionSite::showPlan()
@@ -260,7 +263,7 @@ void TFCommissionSite::updateButtons()
     Btn_Load_Map->setEnabled(!m_busy);
     Btn_Search->setEnabled(!m_busy && !m_interface.isEmpty());
     CB_Permanent->setEnabled(!m_busy);
-    Btn_Commission->setEnabled(!m_busy && m_plan.searched && m_plan.runnable() && sends);
+    Btn_Commission->setEnabled(!m_busy && !m_commissioned && m_plan.searched && m_plan.runnable() && sends);
     Btn_Stop->setEnabled(m_running && !m_stopRequested);
     Btn_Open_Record->setEnabled(!m_busy && !m_recordPage.isEmpty());
     Btn_Close->setEnabled(!m_busy);
@@ -290,7 +293,7 @@ void TFCommissionSite::Btn_CommissionClick()
     int sending = 0;
     for (const SitePair &p : m_plan.pairs)
         sending += p.sends() ? 1 : 0;
-    if (m_busy || !m_plan.searched || !m_plan.runnable() || sending == 0)
+    if (m_busy || m_commissioned || !m_plan.searched || !m_plan.runnable() || sending == 0)
         return;
     if (m_prompts.confirmYesNo(this, m_globals.str(SiteTexts::Question).arg(sending).arg(m_interface))
         != Prompts::Answer::Yes)
@@ -328,11 +331,19 @@ void TFCommissionSite::Btn_CommissionClick()
         if (const Status s = record.add(e); !s && recordError.isEmpty())
             recordError = s.error();
         setRowState(o.pair, e.resultText);
+        // The row shows what the device holds now, as far as its answers tell.
+        if (m_plan.pairs[o.pair].device)
+            for (const auto &[column, text] : {std::pair {int(NameNow), o.after.nameOfStation},
+                                               std::pair {int(AddressNow), addressOf(o.after)}})
+                if (QTableWidgetItem *item = ASG_Site->item(o.pair, column))
+                    item->setText(text);
         PB_Progress->setValue(PB_Progress->value() + 1);
     });
     const Status finished = record.finish(QDateTime::currentDateTime());
     m_busy = false;
     m_running = false;
+    // The plan is of the devices as they were: a new search makes the next one.
+    m_commissioned = true;
     m_recordPage = finished ? record.htmlPath() : QString();
     const SiteRecord::Totals t = SiteRecord::totals(record.entries());
     L_Status->setText(m_globals.str(SiteTexts::Totals).arg(t.verified).arg(t.alreadyRight).arg(t.failed).arg(t.noDevice).arg(t.all));

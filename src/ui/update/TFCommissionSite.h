@@ -62,6 +62,7 @@ private:
     QString m_recordPage;
     bool m_busy = false;
     bool m_running = false; // devices are being commissioned
+    bool m_commissioned = false; // the plan shown was carried out
     bool m_stopRequested = false;
 
     QLabel *L_Problems = nullptr;

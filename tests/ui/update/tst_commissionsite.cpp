@@ -118,8 +118,13 @@ private slots:
 
         m_prompts.answers << Prompts::Answer::Yes;
         QTest::mouseClick(button("Btn_Commission"), Qt::LeftButton);
-        for (int row = 0; row < 3; ++row)
+        for (int row = 0; row < 3; ++row) {
             QCOMPARE(cell(row, 5), m_globals.str(SiteTexts::Verified));
+            QCOMPARE(cell(row, 2), QStringLiteral("gw-%1").arg(row));
+            QCOMPARE(cell(row, 3), QStringLiteral("10.1.0.%1/255.255.255.0").arg(10 + row));
+        }
+        // Done: the next commissioning needs a new search.
+        QVERIFY(!button("Btn_Commission")->isEnabled());
         QCOMPARE(m_net->setsSeen().size(), 6);
         const auto *progress = namedControl<QProgressBar>(m_window.get(), "PB_Progress");
         QCOMPARE(progress->value(), progress->maximum());
