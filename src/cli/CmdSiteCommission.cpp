@@ -105,7 +105,6 @@ int commissionSite(const QStringList &args)
     StringTable english;
     english.Build_English_Table();
     int status = 0;
-    InterruptGuard guard;
     const SitePlan plan = Site::makePlan(o, status);
     if (status)
         return status;
@@ -119,6 +118,8 @@ int commissionSite(const QStringList &args)
         sending += p.sends() ? 1 : 0;
     if (sending > 0 && !confirm(sending, o.interfaceName, english, o.yes, status))
         return status;
+    // From here on Ctrl+C ends the sending, not the program: the record is finished all the same.
+    InterruptGuard guard;
 
     SiteRecord::Header header {QString::fromLatin1(Globals::ProgramVersion), o.interfaceName, o.workspace, o.temporary,
                                QDateTime::currentDateTime()};
