@@ -166,6 +166,13 @@ EthernetLink::Error SiteCommissioner::run(const QString &interfaceName, const Si
             continue;
         }
         o.before = o.after = *pair.device;
+        // Never a Set to a group address, whatever the plan holds.
+        if (pair.sends() && (pair.device->mac[0] & 0x01)) {
+            o.result = SiteOutcome::Result::NotVerified;
+            o.failedStep = QStringLiteral("name");
+            report(o);
+            continue;
+        }
         if (!pair.sends()) {
             o.result = SiteOutcome::Result::AlreadyRight;
             report(o);

@@ -124,11 +124,17 @@ SitePlan unsearched(const QList<SiteConfiguration> &configurations, QList<SitePr
 }
 
 SitePlan plan(const QList<SiteConfiguration> &configurations, const SiteMap &map, const QStringList &unknownOnly,
-              const QList<Dcp::Device> &devices, const StringTable &strings)
+              const QList<Dcp::Device> &found, const StringTable &strings)
 {
     SitePlan p = unsearched(configurations, siteProblems(configurations, map, unknownOnly, strings));
     p.searched = true;
-    p.devicesFound = int(devices.size());
+    p.devicesFound = int(found.size());
+    // A frame from a group address is no one device's: such an answer pairs nothing, so that no Set
+    // can go to a group address.
+    QList<Dcp::Device> devices;
+    for (const Dcp::Device &d : found)
+        if (!(d.mac[0] & 0x01))
+            devices << d;
     QHash<quint64, int> deviceAt;
     for (int i = 0; i < devices.size(); ++i)
         deviceAt.insert(macKey(devices[i].mac), i);

@@ -135,6 +135,10 @@ private slots:
             << QStringList {"hall=gw-hall@10.0.0.10/255.255.255.0"} << QByteArray()
             << QStringList {A + QStringLiteral("=gw-hall@0.0.0.0/0.0.0.0"), B + QStringLiteral("=gw-hall@0.0.0.0/0.0.0.0")}
             << QStringList {"hall:-:none"} << QStringList {"name-on-several-devices"};
+        QTest::newRow("an answer from a group address pairs nothing")
+            << QStringList {"hall=gw-hall@10.0.0.10/255.255.255.0"} << QByteArray()
+            << QStringList {QStringLiteral("01:0e:cf:00:00:00=gw-hall@0.0.0.0/0.0.0.0")} << QStringList {"hall:-:none"}
+            << QStringList {};
         QTest::newRow("foreign device")
             << QStringList {"hall=gw-hall@10.0.0.10/255.255.255.0"} << QByteArray("configuration,mac\nhall,") + C + "\n"
             << QStringList {C + QStringLiteral("=plc@10.0.0.1/255.255.255.0!")}
