@@ -17,6 +17,7 @@ const Entry commands[] = {
     {"import", "import FILE [--name NAME] [--workspace DIR]", importArchive},
     {"discover", "discover [--interface IF] [--timeout MS] [--name NAME] [--json]", discover},
     {"dcp", "dcp set-name|set-ip|blink|reset MAC ... [--interface IF]", dcp},
+    {"site", "site plan|commission [--workspace DIR] [--map FILE] [--interface IF] [--json] ...", site},
 };
 
 int usage()

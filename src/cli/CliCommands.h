@@ -35,5 +35,6 @@ int exportArchive(const QStringList &args);
 int importArchive(const QStringList &args);
 int discover(const QStringList &args);
 int dcp(const QStringList &args);
+int site(const QStringList &args);
 
 }

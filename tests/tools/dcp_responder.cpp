@@ -10,7 +10,8 @@
 // A device of the script may carry "count": N (N devices with consecutive MAC addresses), "ipInfo"
 // (the IP block's block info; 1 when it has an address, else 0), "refuse": E (every Set but the Signal
 // is answered with the block error E and changes nothing), "refuseValues": [...] (names of station and
-// addresses it does not take), "typeHex" (the bytes of the type of station), and a "fault".
+// addresses it does not take), "typeHex" (the bytes of the type of station), "setDelayMs": D (every Set
+// is answered D ms late, as a device that writes its flash first), and a "fault".
 // As a real device does, every device answers block error 3 (suboption not set) to a name of station or
 // an address it does not take: one PROFINET or IPv4 forbids, or one of its "refuseValues". And it does
 // not bring up an address set before its name until it has a name: "ACTIVE <mac> <address>" is printed
@@ -53,6 +54,7 @@ struct Device {
     quint32 ip = 0, mask = 0, gateway = 0;
     int ipInfo = 0;
     int refuse = 0;
+    int setDelayMs = 0;
     int vendor = -1;
     int device = -1;
     int role = -1;
@@ -265,6 +267,7 @@ std::vector<Device> readScript(const QString &path)
         const QJsonObject o = v.toObject();
         Device d;
         d.refuse = o.value("refuse").toInt(0);
+        d.setDelayMs = o.value("setDelayMs").toInt(0);
         d.mac = mac(o.value("mac").toString());
         if (o.contains("name"))
             d.name = o.value("name").toString().toLatin1();
@@ -381,6 +384,8 @@ int main(int argc, char **argv)
                 std::printf("SET %s %s\n", d.mac.toHex(':').constData(), qPrintable(done));
                 std::fflush(stdout);
                 updateActive(d);
+                if (d.setDelayMs > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(d.setDelayMs));
                 if (!silent)
                     send(setResponse(d, to, xid, option, refused ? 3 : d.refuse));
             }

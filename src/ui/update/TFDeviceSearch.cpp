@@ -1,6 +1,7 @@
 #include "ui/update/TFDeviceSearch.h"
 
 #include "core/discovery/DcpTexts.h"
+#include "core/site/SiteTexts.h"
 #include "core/shell/Globals.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
@@ -9,6 +10,7 @@
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFAssignAddress.h"
 #include "ui/update/TFAssignName.h"
+#include "ui/update/TFCommissionSite.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -90,7 +92,14 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     Btn_Use->setDefault(true);
     Btn_Use->setGeometry(Width - 12 - 110 - 8 - 110, Height - 38, 110, 28);
 
+    Btn_Commission_Site = new QPushButton(this);
+    Btn_Commission_Site->setObjectName(QStringLiteral("Btn_Commission_Site"));
+    Btn_Commission_Site->setIcon(UiStyle::icon(UiStyle::Glyph::Settings, 16));
+    Btn_Commission_Site->setAutoDefault(false);
+    Btn_Commission_Site->setGeometry(12, Height - 38, 180, 28);
+
     m_assignName = new TFAssignName(m_globals, m_prompts, this);
+    m_commissionSite = new TFCommissionSite(m_globals, m_prompts, *m_link, this);
     m_assignAddress = new TFAssignAddress(m_globals, m_prompts, this);
 
     connect(Btn_Find, &QPushButton::clicked, this, &TFDeviceSearch::Btn_FindClick);
@@ -101,6 +110,7 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     connect(Btn_Reset, &QPushButton::clicked, this, &TFDeviceSearch::Btn_ResetClick);
     connect(Btn_Use, &QPushButton::clicked, this, &TFDeviceSearch::Btn_UseClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_Commission_Site, &QPushButton::clicked, this, &TFDeviceSearch::Btn_Commission_SiteClick);
     connect(ASG_Devices, &QTableWidget::itemSelectionChanged, this, &TFDeviceSearch::updateButtons);
     connect(ASG_Devices, &QTableWidget::cellDoubleClicked, this, [this] {
         if (Btn_Use->isEnabled())
@@ -118,7 +128,8 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     setTabOrder(Btn_Assign_Name, Btn_Assign_Address);
     setTabOrder(Btn_Assign_Address, Btn_Assign_Both);
     setTabOrder(Btn_Assign_Both, Btn_Reset);
-    setTabOrder(Btn_Reset, Btn_Use);
+    setTabOrder(Btn_Reset, Btn_Commission_Site);
+    setTabOrder(Btn_Commission_Site, Btn_Use);
     setTabOrder(Btn_Use, Btn_Close);
 
     Set_Lang();
@@ -140,12 +151,14 @@ void TFDeviceSearch::Set_Lang()
     Btn_Use->setText(m_globals.str(813));
     Btn_Close->setText(m_globals.str(819));
     placeActions();
+    Btn_Commission_Site->setText(m_globals.str(SiteTexts::CommissionSiteButton));
     DeviceTable::setHeadings(ASG_Devices, m_globals.strings);
     // The rows' address states are texts of the language too.
     DeviceTable::fill(ASG_Devices, m_devices, m_globals.strings);
     updateButtons();
     m_assignName->Set_Lang();
     m_assignAddress->Set_Lang();
+    m_commissionSite->Set_Lang();
 }
 
 // The row of actions fills the window's width; each button gets the room its text needs and an equal
@@ -169,6 +182,7 @@ void TFDeviceSearch::placeActions()
 void TFDeviceSearch::setLink(std::unique_ptr<EthernetLink> link)
 {
     m_link = std::move(link);
+    m_commissionSite->setLink(*m_link);
 }
 
 void TFDeviceSearch::showEvent(QShowEvent *event)
@@ -311,6 +325,7 @@ void TFDeviceSearch::updateButtons()
     for (QPushButton *b : {Btn_Blink, Btn_Assign_Name, Btn_Assign_Address, Btn_Reset})
         b->setEnabled(!m_busy && d);
     Btn_Assign_Both->setEnabled(!m_busy && d);
+    Btn_Commission_Site->setEnabled(!m_busy && CB_Interface->count() > 0);
     // A device without an address (0.0.0.0 or not set) cannot be updated over the network, one whose
     // address another device answers for would have the update reach the other one, and one without a
     // name of station does not use the address it was given. The hint says which is missing.
@@ -335,6 +350,20 @@ void TFDeviceSearch::Btn_UseClick()
     }
     m_chosen = d->ip;
     accept();
+}
+
+// The whole workspace on the interface of this window; the list shows afterwards what the devices hold.
+void TFDeviceSearch::Btn_Commission_SiteClick()
+{
+    if (m_busy || chosenInterface().isEmpty())
+        return;
+    m_interface = chosenInterface();
+    m_commissionSite->setInterface(m_interface);
+    m_commissionSite->setResponseDelay(m_responseDelayMs);
+    m_commissionSite->setSetTimeout(m_setTimeoutMs);
+    m_commissionSite->exec();
+    if (isVisible())
+        Btn_FindClick();
 }
 
 void TFDeviceSearch::done(int result)

@@ -14,6 +14,7 @@ class DcpSetDialog;
 class QTableWidget;
 class TFAssignAddress;
 class TFAssignName;
+class TFCommissionSite;
 struct Globals;
 
 // The search for PROFINET devices of the update dialog: the devices that answer on one network
@@ -21,7 +22,8 @@ struct Globals;
 // flash; "Assign name…" and "Assign address…" give it the configuration's name of station and
 // address, "Assign name and address…" both in one step (the name first: a device may not use an
 // address until it has a name), and the factory reset takes both away (each after a question), after
-// which the row shows what the device holds now; Use hands its address to the update dialog. Created once with the update
+// which the row shows what the device holds now; Use hands its address to the update dialog. "Commission
+// site…" does the whole workspace at once. Created once with the update
 // dialog and reused; the chosen interface lasts for the run.
 class TFDeviceSearch : public QDialog {
     Q_OBJECT
@@ -43,6 +45,7 @@ public:
 
     TFAssignName *assignNameDialog() const { return m_assignName; }
     TFAssignAddress *assignAddressDialog() const { return m_assignAddress; }
+    TFCommissionSite *commissionSiteDialog() const { return m_commissionSite; }
 
     void Btn_FindClick();
     void Btn_BlinkClick();
@@ -51,6 +54,7 @@ public:
     void Btn_Assign_BothClick();
     void Btn_ResetClick();
     void Btn_UseClick();
+    void Btn_Commission_SiteClick();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -108,6 +112,8 @@ private:
     QLabel *L_Status = nullptr;
     QPushButton *Btn_Use = nullptr;
     QPushButton *Btn_Close = nullptr;
+    QPushButton *Btn_Commission_Site = nullptr;
     TFAssignName *m_assignName = nullptr;
     TFAssignAddress *m_assignAddress = nullptr;
+    TFCommissionSite *m_commissionSite = nullptr;
 };

@@ -323,6 +323,8 @@ void TestConfigCheck::valuesTheImageCannotHold()
     QCOMPARE(found, rows);
     QCOMPARE(firstMessage, first);
     QCOMPARE(ConfigCheck::kindName(Kind::ValueNotHeld), QString("value-not-held"));
+}
+
 void TestConfigCheck::addressRules_data()
 {
     QTest::addColumn<int>("index");

@@ -1,4 +1,5 @@
 #include "core/discovery/DcpTexts.h"
+#include "core/site/SiteTexts.h"
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFDeviceSearch.h"
 
@@ -417,7 +418,9 @@ private slots:
             // Buttons that open a dialog or ask before they act end in "…" of their own.
             const QStringList ownEllipsis {m_globals.str(DcpTexts::AssignName), m_globals.str(DcpTexts::AssignAddress),
                                            m_globals.str(DcpTexts::AssignNameAndAddress),
-                                           m_globals.str(DcpTexts::FactoryReset)};
+                                           m_globals.str(DcpTexts::FactoryReset),
+                                           m_globals.str(SiteTexts::CommissionSiteButton),
+                                           m_globals.str(SiteTexts::LoadMap)};
             for (const QAbstractButton *b : search()->findChildren<QAbstractButton *>())
                 QVERIFY2(!b->text().contains(QChar(0x2026)) || ownEllipsis.contains(b->text()),
                          qPrintable(b->objectName() + ": " + b->text()));
