@@ -17,8 +17,13 @@ const char *const Columns[] = {"configuration", "mac", "type_of_station", "name_
                                "gateway_before", "name_after", "ip_after", "mask_after", "gateway_after", "result",
                                "answer", "time", "version"};
 
-QString csvField(const QString &value)
+// A spreadsheet takes a cell that begins with = + - @ (or a tab or carriage return before them) for a
+// formula. The type of station and the device's answer come from the network, so such a cell is kept as
+// text by a leading apostrophe, as spreadsheets themselves write text of that kind.
+QString csvField(const QString &cell)
 {
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const QString value = !cell.isEmpty() && formulaStarts.contains(cell.front()) ? QLatin1Char('\'') + cell : cell;
     if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) && !value.contains(QLatin1Char('\n'))
         && !value.contains(QLatin1Char('\r')))
         return value;

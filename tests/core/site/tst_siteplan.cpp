@@ -2,6 +2,7 @@
 #include "core/site/SiteConfiguration.h"
 #include "core/site/SiteMap.h"
 #include "core/site/SitePlan.h"
+#include "core/site/SiteRecord.h"
 
 #include "TestSupport.h"
 
@@ -232,6 +233,30 @@ private slots:
     }
 
     // The configurations as their folders hold them.
+    // Values from the network that a spreadsheet would run as a formula are kept as text.
+    void recordCellsAreNoFormulas_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::newRow("plain") << "GX30517" << QByteArray("GX30517");
+        QTest::newRow("formula") << "=HYPERLINK(\"x\")" << QByteArray("\"'=HYPERLINK(\"\"x\"\")\"");
+        QTest::newRow("plus") << "+1" << QByteArray("'+1");
+        QTest::newRow("minus") << "-2+3" << QByteArray("'-2+3");
+        QTest::newRow("at") << "@SUM(A1)" << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab first") << "\t=1" << QByteArray("'\t=1");
+        QTest::newRow("inside only") << "a=b" << QByteArray("a=b");
+    }
+    void recordCellsAreNoFormulas()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, cell);
+        SiteRecordEntry e;
+        e.configuration = QStringLiteral("Hall");
+        e.typeOfStation = type;
+        const QByteArray line = SiteRecord::csvLine(e, QStringLiteral("1.301"));
+        QVERIFY2(line.startsWith("Hall,," + cell + ","), line.constData());
+    }
+
     void readsTheWorkspace()
     {
         QTemporaryDir dir;
