@@ -47,6 +47,7 @@ shots=(
     "device-search.png          $to_search"
     "assign-name.png            $to_search Btn_Assign_Name>TFAssignName"
     "assign-address.png         $to_search Btn_Assign_Address>TFAssignAddress"
+    "commission-site.png        $to_search Btn_Commission_Site>TFCommissionSite"
     "guide.png                  F1>TFGuide"
 )
 

@@ -28,6 +28,7 @@ const QList<QPair<QString, QString>> &windowSections()
         {QStringLiteral("TFDeviceSearch"), QStringLiteral("the-device-search")},
         {QStringLiteral("TFAssignName"), QStringLiteral("commissioning-one-device")},
         {QStringLiteral("TFAssignAddress"), QStringLiteral("commissioning-one-device")},
+        {QStringLiteral("TFCommissionSite"), QStringLiteral("commissioning-a-whole-site")},
         {QStringLiteral("TFSoftOptions"), QStringLiteral("languages-and-the-version-check")},
     };
     return table;
