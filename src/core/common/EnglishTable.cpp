@@ -863,7 +863,7 @@ constexpr std::u16string_view englishTexts[] = {
     /*  851 */ u"The device cannot be checked: %1",
     /*  852 */ u"The update program \"%1\" cannot be started: %2",
     /*  853 */ u"The packet capture library wpcap.dll lacks what the search needs (%1): install a current Npcap.",
-    /*  854 */ u" ",
+    /*  854 */ u"The update program \"%1\" is not in the folder its job is written to, \"%2\", and may not find the job there: put the update program into that folder.",
     /*  855 */ u" ",
     /*  856 */ u" ",
     /*  857 */ u" ",
