@@ -8,6 +8,7 @@
 #include "ui/common/PlainText.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -62,6 +63,7 @@ TFAbout::TFAbout(const Globals &globals, QWidget *parent)
     ok->setGeometry(32, 114, 81, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    ScreenFit::install(this);
 }
 
 void TFAbout::openHomePage()

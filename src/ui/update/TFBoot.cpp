@@ -13,6 +13,7 @@
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/update/TFDeviceSearch.h"
 
 #include <QCheckBox>
@@ -66,6 +67,7 @@ TFBoot::TFBoot(Globals &globals, Prompts &prompts, QWidget *parent)
 
     Set_Lang();
     arrangePanels();
+    ScreenFit::install(this, {P_Button});
 }
 
 TFBoot::~TFBoot() = default;

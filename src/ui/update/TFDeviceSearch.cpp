@@ -4,6 +4,7 @@
 #include "core/shell/Globals.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFAssignAddress.h"
 #include "ui/update/TFAssignName.h"
@@ -114,6 +115,7 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
 
     Set_Lang();
     updateButtons();
+    ScreenFit::install(this, {Btn_Use, Btn_Close});
 }
 
 TFDeviceSearch::~TFDeviceSearch() = default;
