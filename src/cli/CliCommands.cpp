@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "CliConsole.h"
 
 #include <QTextStream>
 #include <cstdio>
@@ -31,10 +32,9 @@ int usage()
 
 int fail(const QString &message, int status)
 {
-    QTextStream err(stderr);
     QString line = message;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    err << "tessora-cli: " << line << "\n";
+    writeText(Stream::Err, "tessora-cli: " + line.toUtf8() + '\n', nullptr);
     return status;
 }
 
