@@ -1,6 +1,7 @@
 #include "ui/update/TFDeviceSearch.h"
 
 #include "core/discovery/DcpTexts.h"
+#include "core/discovery/RawFramesAdvice.h"
 #include "core/shell/Globals.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
@@ -245,10 +246,10 @@ bool TFDeviceSearch::whileBusy(const std::function<void(DcpDiscovery &)> &exchan
 
 void TFDeviceSearch::showFailure(const EthernetLink::Error &error)
 {
-    const bool permission = error.kind == EthernetLink::Error::Kind::NoPermission
-                            || error.kind == EthernetLink::Error::Kind::NoCaptureDriver;
-    const QString text = permission ? m_globals.str(830)
-                         : error.kind == EthernetLink::Error::Kind::IncompleteCaptureDriver
+    using Kind = EthernetLink::Error::Kind;
+    const QString text = error.kind == Kind::NoPermission      ? m_globals.str(RawFramesAdviceText)
+                         : error.kind == Kind::NoCaptureDriver ? m_globals.str(NpcapMissingText)
+                         : error.kind == Kind::IncompleteCaptureDriver
                              ? m_globals.str(853).arg(error.detail)
                              : error.detail;
     L_Status->setText(text);
