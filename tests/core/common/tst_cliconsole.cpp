@@ -124,7 +124,7 @@ private slots:
         }
         p.start(qEnvironmentVariable("TESSORA_CLI"), argumentsFor(out));
         QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), out ? 0 : 1);
+        QCOMPARE(p.exitCode(), out ? 0 : 2);
         const QByteArray bytes = toFile ? TestSupport::readAll(file)
                                         : (out ? p.readAllStandardOutput() : p.readAllStandardError());
         QVERIFY2(bytes.contains(named(out).toUtf8()), bytes.constData());
@@ -186,7 +186,7 @@ private slots:
             rows << row;
         }
         QVERIFY2(rows.join('\n').contains(named(out)), qPrintable(rows.join('\n')));
-        QCOMPARE(int(code), out ? 0 : 1);
+        QCOMPARE(int(code), out ? 0 : 2);
 #endif
     }
 };
