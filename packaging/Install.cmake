@@ -45,6 +45,14 @@ function(tessora_install_language_files)
   install(FILES ${ARGN} DESTINATION LANGUAGE COMPONENT portable)
 endfunction()
 
+# The guide (its page and pictures): into guide of both layouts.
+function(tessora_install_guide folder)
+  if(NOT WIN32)
+    install(DIRECTORY ${folder}/ DESTINATION ${TESSORA_DATA_DIR}/guide COMPONENT desktop)
+  endif()
+  install(DIRECTORY ${folder}/ DESTINATION guide COMPONENT portable)
+endfunction()
+
 # Qt's translations of its own texts: installed into translations of both layouts.
 function(tessora_install_qt_translations)
   install(FILES ${ARGN} DESTINATION ${TESSORA_DATA_DIR}/translations COMPONENT desktop)

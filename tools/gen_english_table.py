@@ -38,6 +38,11 @@ def own_texts():
         # file sets for its own language): Qt's own texts, such as the buttons of questions and the file
         # dialogs, are shown in that language.
         39: "en",
+        # The guide for the engineer, opened with F1 in any window and from the About window. %1 is the
+        # path of the guide's page.
+        30: "Guide",
+        31: "Open the guide for the engineer (F1)",
+        32: "The guide cannot be found: %1",
         # Software options: a check by hand while the server has not answered yet.
         322: "Checking for a newer version ...",
         # New Configuration: the name rule that a typed name and an archive's name both follow.

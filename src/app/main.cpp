@@ -1,9 +1,12 @@
 #include "core/shell/Globals.h"
+#include "core/shell/GuideLocation.h"
 #include "ui/comm/TFParGen.h"
 #include "ui/common/Prompts.h"
 #include "ui/dali/TFDALI_Access.h"
 #include "ui/gsdml/TFProfinetFileName.h"
+#include "ui/shell/GuideKey.h"
 #include "ui/shell/TFAbout.h"
+#include "ui/shell/TFGuide.h"
 #include "ui/shell/TFNew_Project.h"
 #include "ui/shell/TFOpenConf.h"
 #include "ui/shell/TFSoftOptions.h"
@@ -41,6 +44,12 @@ int main(int argc, char *argv[])
     windows.parGen = &parGen;
     windows.daliAccess = &daliAccess;
     mainWindow.setWindows(windows);
+
+    // The guide: F1 in any window, and the About window's Guide button.
+    TFGuide guide(globals, prompts, GuideLocation::page(QCoreApplication::applicationDirPath()));
+    GuideKey guideKey(guide);
+    app.installEventFilter(&guideKey);
+    about.openGuide = [&guide](QWidget *over) { guide.showSection(QString(), over); };
 
     mainWindow.show();
     return app.exec();

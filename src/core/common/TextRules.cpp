@@ -78,6 +78,11 @@ std::optional<qint64> parseIntegerAfterBlanks(QStringView text)
     return parseInteger(withoutLeadingBlanks(text));
 }
 
+std::optional<qint64> parseIntegerWithinBlanks(QStringView text)
+{
+    return parseInteger(trim(text));
+}
+
 std::optional<quint32> lowBits32(QStringView text)
 {
     const auto v = parseInteger(text);

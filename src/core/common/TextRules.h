@@ -19,6 +19,10 @@ QStringView withoutLeadingBlanks(QStringView text);
 // As parseInteger, after blanks at the start: " 5" is 5, "5 " is not numeric.
 std::optional<qint64> parseIntegerAfterBlanks(QStringView text);
 
+// As parseInteger, after removing U+0000..U+0020 at both ends: " 5" and "5 " are 5. How the numbers of
+// the rule tables are read, by the window, the check and the image alike.
+std::optional<qint64> parseIntegerWithinBlanks(QStringView text);
+
 // The low-order bits of an integer text for a narrow field; nullopt when not numeric.
 std::optional<quint32> lowBits32(QStringView text);
 

@@ -35,11 +35,11 @@ XmlTree::Children rows(const Element *section)
     return section ? section->children() : XmlTree::Children();
 }
 
-// The numbers of the rules are read as the DALI Access window's check reads them: blanks before the
-// digits are allowed, so that a rule the check passed with " 5" is not built as 0.
+// The numbers of the rules are read as the DALI Access window's check reads them: blanks around the
+// digits are allowed, so that a rule the check passed with " 5" or "5 " is not built as 0.
 std::optional<qint64> number(QStringView text)
 {
-    return TextRules::parseIntegerAfterBlanks(text);
+    return TextRules::parseIntegerWithinBlanks(text);
 }
 
 QString shown(const QString &path)
@@ -182,7 +182,7 @@ T integer(QStringView text)
 
 quint32 lowBits32(QStringView text)
 {
-    return TextRules::lowBits32(TextRules::withoutLeadingBlanks(text)).value_or(0);
+    return TextRules::lowBits32(TextRules::trim(text)).value_or(0);
 }
 
 }

@@ -112,7 +112,7 @@ Dali2Rules dialogRules(const XmlTree::Document &doc);
 // The image builder's reading. No file: no rules. Fails when the file cannot be read, is not
 // well-formed, lacks DALI2_Access or DALI2_SetAccess_Rules, or holds an enabled sensor rule without
 // NumBytes. A missing DALI2_Functions_Rules gives no function rules. Numbers may have blanks before
-// them, as the window's check allows (" 5" is 5), but nothing after them.
+// and after them, as the window's check allows (" 5" and "5 " are 5).
 Result<Dali2ImageRules> readForImage(const QString &path);
 Result<Dali2ImageRules> imageRules(const XmlChildren::LoadedFile &file);
 

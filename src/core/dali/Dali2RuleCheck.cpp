@@ -11,13 +11,11 @@ namespace {
 
 using TextRules::trim;
 
-using TextRules::withoutLeadingBlanks;
-
-// A decimal integer with leading blanks allowed and nothing after the digits: " 5" passes, "5 " fails, as
-// the image builder reads the rules' numbers.
+// A decimal integer with blanks allowed around it: " 5" and "5 " pass, as the image builder reads the
+// rules' numbers.
 bool integerInRange(const QString &text, qint64 low, qint64 high)
 {
-    const auto v = TextRules::parseIntegerAfterBlanks(text);
+    const auto v = TextRules::parseIntegerWithinBlanks(text);
     return v && *v >= low && *v <= high;
 }
 
@@ -124,13 +122,15 @@ void run(const Dali2Rules &tables, const QLocale &locale, const std::function<bo
 
 }
 
-Dali2Rules withoutLeadingBlanksOfNumbers(Dali2Rules tables)
+Dali2Rules withoutBlanksAroundNumbers(Dali2Rules tables)
 {
     for (FunctionRule &f : tables.functions)
-        f.Next_Function = withoutLeadingBlanks(f.Next_Function);
+        for (QString *cell : {&f.Val, &f.Next_Function})
+            *cell = trim(*cell);
     for (SetAccessRule &s : tables.setAccess) {
-        for (QString *cell : {&s.ChannelNumber, &s.Instance, &s.Command, &s.TimeSend, &s.TimeOut, &s.Position})
-            *cell = withoutLeadingBlanks(*cell);
+        for (QString *cell : {&s.ChannelNumber, &s.Instance, &s.Command, &s.TimeSend, &s.TimeOut, &s.Position,
+                              &s.NumBytes})
+            *cell = trim(*cell);
     }
     return tables;
 }

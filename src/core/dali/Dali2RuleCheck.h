@@ -48,10 +48,11 @@ RuleFailure Controllo_dati(const Dali2Rules &tables, const QLocale &locale = QLo
 // is what Controllo_dati answers. Empty when the check passes.
 QList<RuleFailure> allFailures(const Dali2Rules &tables, const QLocale &locale = QLocale::system());
 
-// The tables with the leading blanks of every number cell the check reads removed: the check accepts " 5"
-// and the image builder reads it as 5, and the window saves the bare number, as other readers of the
-// file may expect. Function's number and every other cell stay as typed.
-Dali2Rules withoutLeadingBlanksOfNumbers(Dali2Rules tables);
+// The tables with the blanks around every number cell removed: the check accepts " 5" and "5 " and the
+// image builder reads them as 5, and the window saves the bare number, as other readers of the file may
+// expect. Brightness and Num Bytes, which the check does not read, are numbers for the image builder and
+// lose their blanks too. Function's number and every other cell stay as typed.
+Dali2Rules withoutBlanksAroundNumbers(Dali2Rules tables);
 
 // A message text with each %d replaced by the next number (by nothing once they run out).
 QString formatNumbers(const QString &format, const QList<int> &numbers);

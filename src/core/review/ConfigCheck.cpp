@@ -13,6 +13,7 @@
 #include "core/dali/XmlChildren.h"
 #include "core/gsdml/GsdmlDocument.h"
 #include "core/image/ImageBuilder.h"
+#include "core/review/ImageValues.h"
 
 #include <QDir>
 #include <algorithm>
@@ -197,6 +198,8 @@ private:
         checkRows(setAccess, m_strings.at(2556), Dali2Access::MaxSetAccessRules, setAccessRules, [&](int i) {
             return t.setAccess.at(i) != SetAccessRule{};
         });
+        for (const ImageValues::Finding &f : ImageValues::notHeld(doc, m_strings))
+            add(Kind::ValueNotHeld, file, f.message, 0, f.row);
     }
 
     // The input data length the GSDML writer would declare: without the communication settings 0.
@@ -267,6 +270,7 @@ QString kindName(Kind kind)
     case Kind::PastCapacity: return QStringLiteral("past-capacity");
     case Kind::Image: return QStringLiteral("image");
     case Kind::BlanksBeforeNumber: return QStringLiteral("blanks-before-number");
+    case Kind::ValueNotHeld: return QStringLiteral("value-not-held");
     }
     return QString();
 }

@@ -9,8 +9,8 @@ class StringTable;
 // the communication settings and the DALI-2 rule check with the windows' own messages (every failing
 // row, not only the first), files missing or not readable, a name of station PROFINET does not accept,
 // a GSDML file without input data or with more than PROFINET carries, rows the windows would drop
-// without a word, an image that cannot be built, and numbers that the windows show as one number and the
-// image is built with as another.
+// without a word, an image that cannot be built, numbers that the windows show as one number and the
+// image is built with as another, and rule values the image cannot hold as they are written.
 namespace ConfigCheck {
 
 enum class Kind {
@@ -26,6 +26,7 @@ enum class Kind {
     PastCapacity,   // rule rows beyond the room of the window's tables
     Image,          // the image builder would refuse the configuration
     BlanksBeforeNumber, // a number the window shows and the image builder does not read as that number
+    ValueNotHeld,   // a warning: a rule value the image cannot hold as written, which the window does not check
 };
 
 struct Problem {

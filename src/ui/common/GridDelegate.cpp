@@ -2,6 +2,7 @@
 #include "ui/common/ListCellEditor.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -33,6 +34,10 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         auto *edit = new QLineEdit(parent);
         edit->setFrame(false);
         m_openEditor = edit;
+        if (m_openedByClick) {
+            m_clickOpened = edit;
+            m_clickOpenedAt.start();
+        }
         return edit;
     }
     auto *combo = new ListCellEditor(kind == CellEditor::EditableList ? ListCellEditor::Kind::Editable
@@ -45,10 +50,12 @@ QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem 
         emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
     });
     m_openEditor = combo;
-    // A list opens at once, as a drop-down cell does on its first click.
+    combo->setOpenedByClick(m_openedByClick);
+    // A list opens at once, as a drop-down cell does on its first click; once it is placed on the cell,
+    // unless keys typed since have gone into the cell already.
     if (kind == CellEditor::List && m_openListAtOnce)
         QTimer::singleShot(0, combo, [combo] {
-            if (combo->isVisible())
+            if (combo->isVisible() && !combo->keyPressed())
                 combo->showPopup();
         });
     Q_UNUSED(option)
@@ -168,6 +175,14 @@ bool GridDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const Q
 bool GridDelegate::eventFilter(QObject *object, QEvent *event)
 {
     auto *editor = qobject_cast<QWidget *>(object);
+    // The second click of a double click on the current cell: the first one opened the editor with its
+    // text selected, and the double click keeps it so, rather than selecting one word.
+    if (editor && editor == m_clickOpened && event->type() == QEvent::MouseButtonDblClick
+        && m_clickOpenedAt.elapsed() <= QApplication::doubleClickInterval()) {
+        if (auto *edit = qobject_cast<QLineEdit *>(editor))
+            edit->selectAll();
+        return true;
+    }
     if (editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;

@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/common/GridModel.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <functional>
@@ -8,7 +9,8 @@
 // The editors of a GridModel's cells, picked when a cell is about to be edited: a line edit, a drop-down
 // list that accepts only its entries, or an editable drop-down (ListCellEditor). A list cell commits on
 // Tab, Return, leaving the cell or a click on an entry; a text that no entry of a fixed list begins with
-// leaves the cell as it was (entryRefused). Check boxes are painted centred and toggled by a click or
+// leaves the cell as it was (entryRefused). Tab, Return or a click that leaves a dropped-down list
+// without a choice leaves the cell as it was too. Check boxes are painted centred and toggled by a click or
 // the space bar.
 class GridDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -23,6 +25,9 @@ public:
     // Whether the next drop-down list editor opens its list at once (a click on the cell) or waits for
     // Alt+Down (reached by Tab or a key, so that the keys that follow are not taken by the list).
     void setOpenListAtOnce(bool atOnce) { m_openListAtOnce = atOnce; }
+    // Whether the next editor is opened by a single click on its cell: then a second click that makes it
+    // a double click leaves the editor as the first one opened it (all text selected, the list dropped).
+    void setOpenedByClick(bool byClick) { m_openedByClick = byClick; }
 
     // The editor that is open now, if any.
     QWidget *openEditor() const { return m_openEditor; }
@@ -50,5 +55,8 @@ private:
     static QRect checkRect(const QStyleOptionViewItem &option);
 
     bool m_openListAtOnce = true;
+    bool m_openedByClick = false;
     mutable QPointer<QWidget> m_openEditor;
+    mutable QPointer<QWidget> m_clickOpened; // the editor a single click opened, and when
+    mutable QElapsedTimer m_clickOpenedAt;
 };

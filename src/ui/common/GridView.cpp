@@ -6,6 +6,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QStyleOptionHeader>
 
 namespace {
@@ -36,8 +37,10 @@ GridView::GridView(QWidget *parent)
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                    | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // No SelectedClicked: Qt holds that editor back for the double-click time and drops the keys typed
+    // meanwhile. A click on the current cell opens it at once (mouseReleaseEvent).
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed);
     setWordWrap(false);
 
     QHeaderView *header = horizontalHeader();
@@ -120,6 +123,50 @@ void GridView::keyPressEvent(QKeyEvent *event)
     QTableView::keyPressEvent(event);
 }
 
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    const QModelIndex index = indexAt(event->position().toPoint());
+    const bool onCurrent = event->button() == Qt::LeftButton && index.isValid() && index == currentIndex()
+        && state() != QAbstractItemView::EditingState;
+    m_pressedCurrent = onCurrent ? QPersistentModelIndex(index) : QPersistentModelIndex();
+    QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPersistentModelIndex pressed = std::exchange(m_pressedCurrent, QPersistentModelIndex());
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // The second click of a double click is told apart by the editor it lands on (GridDelegate).
+    if (event->button() == Qt::LeftButton && pressed.isValid() && index == pressed
+        && state() != QAbstractItemView::EditingState && (index.flags() & Qt::ItemIsEditable)) {
+        m_delegate->setOpenedByClick(true);
+        edit(index);
+        m_delegate->setOpenedByClick(false);
+    }
+}
+
+bool GridView::movingWraps(bool next)
+{
+    const QModelIndex from = currentIndex();
+    if (!from.isValid())
+        return false;
+    const QModelIndex to = moveCursor(next ? MoveNext : MovePrevious, Qt::NoModifier);
+    if (!to.isValid() || to == from)
+        return true;
+    const bool after = to.row() > from.row() || (to.row() == from.row() && to.column() > from.column());
+    return next != after;
+}
+
+bool GridView::focusNextPrevChild(bool next)
+{
+    // From the last cell Tab goes on to the window's next control, as from any other control, and
+    // Shift+Tab from the first cell to the one before; elsewhere they move from cell to cell.
+    if (tabKeyNavigation() && movingWraps(next))
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    return QTableView::focusNextPrevChild(next);
+}
+
 bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
     // A list drops down at once when its cell was clicked; reached by Tab from the cell before, or opened
@@ -131,7 +178,14 @@ bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
 
 void GridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    m_movingByKey = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    const bool tabbed = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+    if (tabbed && movingWraps(hint == QAbstractItemDelegate::EditNextItem)) {
+        // Tab in the last cell's editor: the cell is committed already; the keyboard leaves the table.
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        QAbstractScrollArea::focusNextPrevChild(hint == QAbstractItemDelegate::EditNextItem);
+        return;
+    }
+    m_movingByKey = tabbed;
     QTableView::closeEditor(editor, hint);
     m_movingByKey = false;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPersistentModelIndex>
 #include <QTableView>
 #include <functional>
 
@@ -7,7 +8,9 @@ class GridModel;
 
 // The view of a GridModel: column headings as the header, column 0 as the row headings. A click on a
 // row heading selects the row; Enter may move to the next cell and a double click on a heading may fit
-// the column to its content, each as its program option says at the moment of the event.
+// the column to its content, each as its program option says at the moment of the event. A click on
+// the current cell opens its editor at once, so that the keys typed right after it reach the editor;
+// Tab from the last cell and Shift+Tab from the first leave the table.
 class GridView : public QTableView {
     Q_OBJECT
 public:
@@ -40,13 +43,20 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 protected slots:
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
+    // Tab (next) or Shift+Tab from the current cell would wrap around to the other end of the table.
+    bool movingWraps(bool next);
+
     GridModel *m_model = nullptr;
+    QPersistentModelIndex m_pressedCurrent; // the current cell, pressed with the left button
     GridDelegate *m_delegate;
     bool m_movingByKey = false;
 };

@@ -4,11 +4,16 @@
 #include "core/common/TextRules.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyle>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 ListCellEditor::ListCellEditor(Kind kind, const QStringList &entries, QWidget *parent)
     : QComboBox(parent)
@@ -42,6 +47,8 @@ ListCellEditor::ListCellEditor(Kind kind, const QStringList &entries, QWidget *p
     });
     view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
+    // The window the list drops down in, which takes every click while it is open.
+    view()->parentWidget()->installEventFilter(this);
 }
 
 void ListCellEditor::setCellText(const QString &text)
@@ -76,6 +83,7 @@ std::optional<QString> ListCellEditor::cellText() const
 
 void ListCellEditor::takeEntry(int row)
 {
+    m_pickedInPopup = true;
     setCurrentIndex(row);
     setEditText(itemText(row)); // also when the row was current already and other text was typed since
     m_picked = true;
@@ -93,13 +101,46 @@ void ListCellEditor::showPopup()
     if (count() > maxVisibleItems())
         width += list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
     list->setMinimumWidth(width);
+    m_movedByKeys = false;
+    m_pickedInPopup = false;
+    m_beforePopup = {currentIndex(), currentText()};
+    m_shownAt.start();
     QComboBox::showPopup();
+}
+
+void ListCellEditor::hidePopup()
+{
+    // The highlight that follows the mouse over the list moves the combo box's own entry too: a list
+    // closed without a pick gives the cell back the text it had when the list dropped down.
+    const bool restore = view()->isVisible() && !m_pickedInPopup;
+    QComboBox::hidePopup();
+    if (restore && (currentIndex() != m_beforePopup.first || currentText() != m_beforePopup.second)) {
+        setCurrentIndex(m_beforePopup.first);
+        setEditText(m_beforePopup.second);
+    }
 }
 
 void ListCellEditor::keyPressEvent(QKeyEvent *event)
 {
     m_clicking = false;
+    m_keyPressed = true;
     QComboBox::keyPressEvent(event);
+}
+
+void ListCellEditor::wheelEvent(QWheelEvent *event)
+{
+    // Handed to the table under the editor, which scrolls; an open list has the wheel to itself and
+    // never gets here.
+    QWidget *under = parentWidget();
+    if (!under) {
+        event->ignore();
+        return;
+    }
+    const QPointF at = mapTo(under, event->position().toPoint());
+    QWheelEvent scroll(at, event->globalPosition(), event->pixelDelta(), event->angleDelta(), event->buttons(),
+                       event->modifiers(), event->phase(), event->inverted(), event->source());
+    QCoreApplication::sendEvent(under, &scroll);
+    event->accept();
 }
 
 bool ListCellEditor::eventFilter(QObject *watched, QEvent *event)
@@ -107,9 +148,34 @@ bool ListCellEditor::eventFilter(QObject *watched, QEvent *event)
     // Called before the list's own handling, which was installed first.
     if (watched == view() && event->type() == QEvent::KeyPress && listKeyPress(static_cast<QKeyEvent *>(event)))
         return true;
+    if (watched == view() && event->type() == QEvent::ShortcutOverride) {
+        // The list would take its highlighted entry on Return already here, before the key press;
+        // Return is left to listKeyPress, and Ctrl+Return to the window's shortcut.
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            key->setAccepted(!(key->modifiers() & Qt::ControlModifier));
+            return true;
+        }
+    }
     if (watched == view()->viewport() && event->type() == QEvent::MouseButtonRelease)
         m_clicking = true;
+    if (watched == view()->parentWidget() && secondClickOnCell(event))
+        return true;
     return QComboBox::eventFilter(watched, event);
+}
+
+bool ListCellEditor::secondClickOnCell(QEvent *event) const
+{
+    // The list dropped at the first click on the cell; the second one of a double click lands on the
+    // cell again, outside the list, and would close it at once.
+    const QEvent::Type type = event->type();
+    if (!m_openedByClick || !m_shownAt.isValid() || m_shownAt.elapsed() > QApplication::doubleClickInterval()
+        || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease))
+        return false;
+    const QPoint global = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+    const QWidget *popup = view()->parentWidget();
+    return !popup->rect().contains(popup->mapFromGlobal(global)) && rect().contains(mapFromGlobal(global));
 }
 
 bool ListCellEditor::listKeyPress(QKeyEvent *event)
@@ -120,10 +186,18 @@ bool ListCellEditor::listKeyPress(QKeyEvent *event)
     const bool typed = key == Qt::Key_Backspace || key == Qt::Key_Delete
         || (!event->text().isEmpty() && event->text().at(0).isPrint()
             && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)));
-    if (!takesEntry && !typed)
-        return false; // arrows, Page Up and Down, Esc: the list's own
+    if (!takesEntry && !typed) {
+        // Arrows, Page Up and Down, Home, End, Esc: the list's own. Moving the highlight makes a choice.
+        static constexpr int moves[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home,
+                                        Qt::Key_End};
+        if (std::find(std::begin(moves), std::end(moves), key) != std::end(moves)
+            && !(event->modifiers() & Qt::AltModifier))
+            m_movedByKeys = true;
+        return false;
+    }
+    m_keyPressed = true;
     if (takesEntry) {
-        if (const int row = view()->currentIndex().row(); row >= 0)
+        if (const int row = view()->currentIndex().row(); row >= 0 && m_movedByKeys)
             takeEntry(row);
     } else if (!changed()) {
         lineEdit()->selectAll();

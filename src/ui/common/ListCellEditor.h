@@ -1,5 +1,6 @@
 #pragma once
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QStringList>
 #include <optional>
 
@@ -7,7 +8,9 @@
 // a fixed list completes them to the first entry that begins with them, whatever the letter case; an
 // editable list keeps them as typed. Typing while the list is dropped down closes it and goes on in
 // the cell. Nothing is committed here: the delegate commits on Tab, Return and leaving the cell, and
-// on a click on an entry of the dropped-down list.
+// on a click on an entry of the dropped-down list. Tab and Return in the dropped-down list take the
+// highlighted entry only when the user moved to it with the keys: the highlight a list opens with, or
+// that follows the mouse, is no choice. The wheel over the closed editor scrolls the table.
 class ListCellEditor : public QComboBox {
     Q_OBJECT
 public:
@@ -30,6 +33,12 @@ public:
 
     // Opens on the entry the typed text stands for, as wide as the widest entry needs.
     void showPopup() override;
+    void hidePopup() override;
+
+    // A key was pressed in the editor since it opened.
+    bool keyPressed() const { return m_keyPressed; }
+    // Opened by a single click on its cell: the second click of a double click keeps the list dropped.
+    void setOpenedByClick(bool byClick) { m_openedByClick = byClick; }
 
 signals:
     // An entry of the dropped-down list was clicked.
@@ -37,10 +46,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     bool listKeyPress(QKeyEvent *event);
+    bool secondClickOnCell(QEvent *event) const;
     void takeEntry(int row);
 
     Kind m_kind;
@@ -48,4 +59,10 @@ private:
     QString m_original;
     bool m_picked = false;
     bool m_clicking = false; // a mouse button was released over the dropped-down list
+    bool m_keyPressed = false;
+    bool m_movedByKeys = false; // the highlight of the dropped-down list was moved with the keys
+    bool m_openedByClick = false;
+    bool m_pickedInPopup = false;
+    std::pair<int, QString> m_beforePopup; // the entry and text as the list dropped down
+    QElapsedTimer m_shownAt;
 };

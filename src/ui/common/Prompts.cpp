@@ -21,7 +21,12 @@ int show(QWidget *parent, QMessageBox::Icon icon, const QString &text, QMessageB
     QMessageBox box(icon, caption(), text, buttons, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(defaultButton);
-    return box.exec();
+    const int answer = box.exec();
+    // The keys go back to the window that asked: without a window manager to hand the focus back (a
+    // bare X server), they would reach no window at all.
+    if (parent && parent->isVisible())
+        parent->window()->activateWindow();
+    return answer;
 }
 }
 

@@ -8,6 +8,7 @@
 #include "ui/common/GridView.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/ScreenFit.h"
+#include "ui/common/TableKeys.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
@@ -104,9 +105,16 @@ void TFDALI_Access::buildWindow()
     buildRulePages();
     buildButtonPanel();
     buildHeaderMenus();
-    for (GridView *view : {ACG_DALI_Device, ASG, ACG})
+    for (GridView *view : {ACG_DALI_Device, ASG, ACG}) {
+        TableKeys::confirmWith(view, Btn_OK);
+        TableKeys::switchPagesFrom(view, PC_DALI);
         connect(view->gridDelegate(), &GridDelegate::entryRefused, this,
                 [this, view](const QModelIndex &index, const QString &typed) { noteRefusal(view, index, typed); });
+        // A refused cell the user has changed since is settled.
+        GridModel *model = view->gridModel();
+        connect(model, &GridModel::cellEdited, this,
+                [this, model](int row, int column) { forgetRefusal(model, row, column); });
+    }
 }
 
 void TFDALI_Access::buildButtonPanel()
@@ -128,6 +136,15 @@ void TFDALI_Access::buildButtonPanel()
     const int top = (ButtonPanelHeight - ButtonHeight) / 2;
     Btn_OK->move(16, top);
     Btn_Cancel->move(134, top);
+
+    // Right of the row buttons: what the last cell left refused, while the keyboard goes on.
+    L_Status = makeLabel(P_Button, "L_Status");
+    L_Status->setWordWrap(true);
+    L_Status->setGeometry(606 + ButtonWidth + 16, 2, ClientWidth - 606 - ButtonWidth - 16 - 12, ButtonPanelHeight - 4);
+    L_Status->setAlignment(Qt::AlignVCenter | Qt::AlignLeft);
+    QPalette warning = L_Status->palette();
+    warning.setColor(QPalette::WindowText, QColor(176, 0, 0));
+    L_Status->setPalette(warning);
 
     connect(Btn_OK, &QPushButton::clicked, this, &TFDALI_Access::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -216,7 +233,8 @@ void TFDALI_Access::FormShow()
     Write_Byte_Used();
     PC_DALIChange();
     m_openedTables = shownTables();
-    m_refusal.reset();
+    m_refusals.clear();
+    L_Status->clear();
 }
 
 void TFDALI_Access::PC_DALIChange()

@@ -55,6 +55,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A list cell left with a text none of its entries begins with.
+    struct Refusal {
+        GridView *view;
+        QPersistentModelIndex index;
+        QString typed;
+    };
+
     // The window (TFDALI_Access.cpp).
     void buildWindow();
     void buildButtonPanel();
@@ -68,8 +75,11 @@ private:
     bool hasUnsavedChanges() const;
     // A cell being edited counts as left: committed, or refused.
     void commitOpenEditors();
-    // A list cell left with a text that no entry begins with: the cell is current again and the user told.
+    // A list cell left with a text that no entry begins with: the status line says so, and the keyboard
+    // goes on where the user sent it. OK names the first such cell the user has not changed since.
     void noteRefusal(GridView *view, const QModelIndex &index, const QString &typed);
+    void forgetRefusal(GridModel *model, int row, int column);
+    QString refusalText(const Refusal &refusal) const;
     bool showRefusal();
 
     // Device page (TFDALI_Access_Devices.cpp).
@@ -115,12 +125,7 @@ private:
     bool m_doCopyFun = false;
     QString m_mapsFolder; // initial folder of SD_DALI_Maps, set at every opening
     std::array<TableRows, 3> m_openedTables; // as the last opening filled them
-    struct Refusal {
-        GridView *view;
-        QPersistentModelIndex index;
-        QString typed;
-    };
-    std::optional<Refusal> m_refusal;
+    QList<Refusal> m_refusals;
 
     TitlePanel *P_Title;
     QLabel *L_NBI_Title;
@@ -141,6 +146,7 @@ private:
     QMenu *PM_Recall_Level;
     QMenu *PM_Dimming_Mode;
     QWidget *P_Button;
+    QLabel *L_Status; // what the last cell left refused
     QPushButton *Btn_OK;
     QPushButton *Btn_Cancel;
     QPushButton *Btn_SelectAll;

@@ -7,8 +7,8 @@
 #include "ui/common/GridView.h"
 #include "ui/common/Prompts.h"
 
+#include <QLabel>
 #include <QTabWidget>
-#include <QTimer>
 
 namespace {
 // "%1 row %2, %3: no entry of the list begins with "%4". ..." (page, row, column heading, typed text).
@@ -40,31 +40,55 @@ void TFDALI_Access::reject()
     if (hasUnsavedChanges()
         && m_prompts.confirmYesNo(this, m_globals.str(LeaveWithoutSaving)) != Prompts::Answer::Yes)
         return;
-    m_refusal.reset();
     QDialog::reject();
 }
 
 void TFDALI_Access::noteRefusal(GridView *view, const QModelIndex &index, const QString &typed)
 {
-    m_refusal = Refusal{view, QPersistentModelIndex(index), typed};
-    // Told once the cell is closed and the table has moved on; OK tells it at once.
-    QTimer::singleShot(0, this, &TFDALI_Access::showRefusal);
+    forgetRefusal(static_cast<GridModel *>(view->model()), index.row() + 1, index.column());
+    m_refusals.append(Refusal{view, QPersistentModelIndex(index), typed});
+    // Said in the window, not in a box: the keys typed after the Tab go on into the next cells.
+    L_Status->setText(refusalText(m_refusals.last()));
+    L_Status->show();
+}
+
+void TFDALI_Access::forgetRefusal(GridModel *model, int row, int column)
+{
+    const auto same = [&](const Refusal &r) {
+        return !r.index.isValid()
+            || (r.view->model() == model && r.index.row() + 1 == row && r.index.column() == column);
+    };
+    m_refusals.removeIf(same);
+    if (m_refusals.isEmpty())
+        L_Status->clear();
+}
+
+QString TFDALI_Access::refusalText(const Refusal &refusal) const
+{
+    const int page = refusal.view == ACG_DALI_Device ? SelectDevicePage : refusal.view == ASG ? SetAccessPage
+                                                                                             : FunctionsPage;
+    const auto *model = static_cast<const GridModel *>(refusal.index.model());
+    return m_globals.str(RefusedEntryText)
+        .arg(PC_DALI->tabText(page), QString::number(refusal.index.row() + 1),
+             model->column(refusal.index.column()).header, refusal.typed);
 }
 
 bool TFDALI_Access::showRefusal()
 {
-    if (!m_refusal)
-        return false;
-    const Refusal refusal = *std::exchange(m_refusal, std::nullopt);
-    if (!isVisible() || !refusal.index.isValid())
-        return false;
-    const int page = refusal.view == ACG_DALI_Device ? SelectDevicePage : refusal.view == ASG ? SetAccessPage
-                                                                                             : FunctionsPage;
-    const auto *model = static_cast<const GridModel *>(refusal.index.model());
-    refusal.view->setCurrentIndex(refusal.index);
-    refusal.view->setFocus();
-    m_prompts.error(this, m_globals.str(RefusedEntryText)
-                              .arg(PC_DALI->tabText(page), QString::number(refusal.index.row() + 1),
-                                   model->column(refusal.index.column()).header, refusal.typed));
-    return true;
+    // OK names the first refused cell the user has not typed into again; told once, it no longer stops OK.
+    while (!m_refusals.isEmpty()) {
+        const Refusal refusal = m_refusals.takeFirst();
+        if (!refusal.index.isValid())
+            continue;
+        PC_DALI->setCurrentWidget(refusal.view == ACG_DALI_Device ? TS_Select_Device
+                                  : refusal.view == ASG          ? TS_Set_Access
+                                                                 : TS_Functions);
+        refusal.view->setCurrentIndex(refusal.index);
+        refusal.view->setFocus();
+        m_prompts.error(this, refusalText(refusal));
+        if (m_refusals.isEmpty())
+            L_Status->clear();
+        return true;
+    }
+    return false;
 }

@@ -62,7 +62,7 @@ void TFDALI_Access::Btn_OKClick()
         return;
 
     const DaliDeviceSelection selection = deviceSelection();
-    const Dali2Rules rules = Dali2RuleCheck::withoutLeadingBlanksOfNumbers(ruleTables());
+    const Dali2Rules rules = Dali2RuleCheck::withoutBlanksAroundNumbers(ruleTables());
 
     // A failed write keeps the window open with the user's edits.
     const Status devices = DaliAccess::write(m_globals.daliAccessPath, selection);

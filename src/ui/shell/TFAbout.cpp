@@ -63,6 +63,15 @@ TFAbout::TFAbout(const Globals &globals, QWidget *parent)
     ok->setGeometry(32, 114, 81, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+
+    Btn_Guide = new QPushButton(this);
+    Btn_Guide->setObjectName(QStringLiteral("Btn_Guide"));
+    Btn_Guide->setGeometry(121, 114, 81, 25);
+    Btn_Guide->setAutoDefault(false);
+    connect(Btn_Guide, &QPushButton::clicked, this, [this] {
+        if (openGuide)
+            openGuide(this);
+    });
     ScreenFit::install(this);
 }
 
@@ -74,6 +83,9 @@ void TFAbout::openHomePage()
 void TFAbout::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    Btn_Guide->setText(m_globals.str(30));
+    PlainText::setHint(Btn_Guide, m_globals.str(31));
+    Btn_Guide->setVisible(bool(openGuide));
     if (!event->spontaneous())
         WindowPlacement::centreOnScreen(this, parentWidget());
 }

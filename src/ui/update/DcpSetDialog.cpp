@@ -3,6 +3,7 @@
 #include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
 #include "core/shell/Globals.h"
+#include "ui/common/ElidedText.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
@@ -89,8 +90,11 @@ Dcp::Storage DcpSetDialog::storage() const
 void DcpSetDialog::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
-        L_Device->setText(Dcp::macText(m_device.mac) + QStringLiteral("   ")
-                          + DcpTexts::currentName(m_device, m_globals.strings));
+        // A name of station may be longer than the dialog is wide: cut with "…", shown whole as the hint.
+        ElidedText::setText(L_Device,
+                            Dcp::macText(m_device.mac) + QStringLiteral("   ")
+                                + DcpTexts::currentName(m_device, m_globals.strings),
+                            Width - 24);
         // A file that cannot be read is said so; the fields then start from the dialog's defaults.
         const Result<ParGenFields> read = ParGen::readForDialog(m_globals.parGenPath);
         fill(read.ok() ? read.value() : ParGenFields());

@@ -4,6 +4,7 @@
 #include "core/common/TextRules.h"
 #include "core/discovery/DcpTexts.h"
 #include "core/shell/Globals.h"
+#include "ui/common/ElidedText.h"
 #include "ui/common/OctetChain.h"
 #include "ui/common/PlainText.h"
 
@@ -59,9 +60,10 @@ void TFAssignAddress::Set_Lang()
 {
     DcpSetDialog::Set_Lang();
     setWindowTitle(m_globals.str(DcpTexts::AssignAddressTitle));
-    L_IP_Address->setText(m_globals.str(530));
-    L_Subnet_Mask->setText(m_globals.str(531));
-    CB_Gateway->setText(m_globals.str(532));
+    // Texts of a language may be longer than the dialog is wide: cut with "…", shown whole as the hint.
+    ElidedText::setText(L_IP_Address, m_globals.str(530), Width - 24);
+    ElidedText::setText(L_Subnet_Mask, m_globals.str(531), Width - 24);
+    ElidedText::setText(CB_Gateway, m_globals.str(532), Width - 24);
     PlainText::setHint(CB_Gateway, m_globals.str(435));
     // The hints of the communication settings' octet fields, in the same order.
     for (int i = 0; i < 12; ++i)

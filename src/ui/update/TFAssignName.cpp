@@ -3,6 +3,7 @@
 #include "core/comm/StationName.h"
 #include "core/discovery/DcpTexts.h"
 #include "core/shell/Globals.h"
+#include "ui/common/ElidedText.h"
 #include "ui/common/LowerCaseValidator.h"
 #include "ui/common/PlainText.h"
 
@@ -31,7 +32,7 @@ void TFAssignName::Set_Lang()
 {
     DcpSetDialog::Set_Lang();
     setWindowTitle(m_globals.str(DcpTexts::AssignNameTitle));
-    L_Name->setText(m_globals.str(534));
+    ElidedText::setText(L_Name, m_globals.str(534), Width - 24);
     PlainText::setHint(E_Name, m_globals.str(537));
 }
 

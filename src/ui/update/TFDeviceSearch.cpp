@@ -4,6 +4,7 @@
 #include "core/discovery/RawFramesAdvice.h"
 #include "core/shell/Globals.h"
 #include "ui/common/Prompts.h"
+#include "ui/common/TableKeys.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/ScreenFit.h"
 #include "ui/update/DeviceTable.h"
@@ -104,6 +105,10 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
         if (Btn_Use->isEnabled())
             Btn_UseClick();
     });
+
+    // The list is chosen from by row: Tab leaves it for the buttons, and Ctrl+Return uses the chosen row.
+    ASG_Devices->setTabKeyNavigation(false);
+    TableKeys::confirmWith(ASG_Devices, Btn_Use);
 
     setTabOrder(CB_Interface, Btn_Find);
     setTabOrder(Btn_Find, ASG_Devices);

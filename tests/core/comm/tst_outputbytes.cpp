@@ -95,9 +95,10 @@ private slots:
         QTest::newRow("rule without Enable counts") << three << dali2(rule(nullptr, "5")) << 6 << 14;
         QTest::newRow("Enable in lower case does not") << three << dali2(rule("y", "5")) << 24 << 32;
         QTest::newRow("positions missing, negative or not numbers")
-            << three << dali2(rule("Y", nullptr) + rule("Y", "-3") + rule("Y", "abc") + rule("Y", "4 ")) << 24 << 32;
+            << three << dali2(rule("Y", nullptr) + rule("Y", "-3") + rule("Y", "abc") + rule("Y", "4 0")) << 24 << 32;
         // As the window's check and the image builder read it.
         QTest::newRow("blanks before a position") << three << dali2(rule("Y", " 4")) << 5 << 13;
+        QTest::newRow("blanks after a position") << three << dali2(rule("Y", "4 ")) << 5 << 13;
         QTest::newRow("empty rule section") << three << dali2("") << 24 << 32;
         QTest::newRow("rule root not the first node")
             << three << dali2(rule("Y", "1"), "<?xml version=\"1.0\"?><!--c-->") << 2 << 10;

@@ -72,6 +72,30 @@ private slots:
         if (ok)
             QCOMPARE(*v, value);
     }
+
+    void parseIntegerWithinBlanks_data()
+    {
+        QTest::addColumn<QString>("in");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<qint64>("value");
+        QTest::newRow("plain") << "42" << true << qint64(42);
+        QTest::newRow("blanks before") << " \t 5" << true << qint64(5);
+        QTest::newRow("blanks after") << "200 \t" << true << qint64(200);
+        QTest::newRow("both sides, a sign") << "  -3  " << true << qint64(-3);
+        QTest::newRow("blank inside") << "2 0" << false << qint64(0);
+        QTest::newRow("no-break space after") << QString::fromUtf16(u"5\u00A0") << false << qint64(0);
+        QTest::newRow("blanks only") << "   " << false << qint64(0);
+    }
+    void parseIntegerWithinBlanks()
+    {
+        QFETCH(QString, in);
+        QFETCH(bool, ok);
+        QFETCH(qint64, value);
+        const auto v = TextRules::parseIntegerWithinBlanks(in);
+        QCOMPARE(v.has_value(), ok);
+        if (ok)
+            QCOMPARE(*v, value);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTextRules)

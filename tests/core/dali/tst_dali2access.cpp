@@ -152,29 +152,31 @@ private slots:
 
     void numbersAreReadAsTheRuleCheckReadsThem()
     {
-        // Blanks before a number, which the window's check accepts, do not turn it into 0 in the image or
-        // take the rule out of the output byte count; a blank after it still is not a number.
+        // Blanks around a number, which the window's check accepts, do not turn it into 0 in the image or
+        // take the rule out of the output byte count: " 5" and "5 " are both 5.
         const QByteArray rules = doc(R"(<row Function="Toggle" Val=" 200" Next_Function=" 2"/>)"
                                      R"(<row Function="Toggle" Val="200 " Next_Function="2 "/>)",
                                      R"(<row Enable="Y" DeviceSensor="Sensor" Type="Push Button" ChannelNumber=" 5" )"
                                      R"(Instance=" 3" Command="  7" TimeSend=" 100" TimeOut=" 4294967297" )"
                                      R"(Function="1 - x" Position=" 40" NumBytes=" 2"/>)"
-                                     R"(<row Enable="Y" DeviceSensor="Device" ChannelNumber="5 " Position="50 "/>)");
+                                     R"(<row Enable="Y" DeviceSensor="Sensor" Type="Push Button" ChannelNumber="5 " )"
+                                     R"(Instance="3 " Command="7	" TimeSend="100 " TimeOut="1 " Position="50 " )"
+                                     R"(NumBytes="2 "/>)");
         const Result<Dali2ImageRules> r = Dali2Access::readForImage(place(rules));
         QVERIFY2(r.ok(), qPrintable(r.error()));
         const QList<SetAccessCodes> setAccess{
             {1, 1, 5, 3, 0, 100, 1, 40, true, true, 7, 1},
-            {0, 0, 0, 0, 0, 0, 0, 0, false, false, 0, 0},
+            {1, 1, 5, 3, 0, 100, 1, 50, true, true, 7, 0},
         };
         QCOMPARE(r->setAccess.size(), setAccess.size());
         for (int i = 0; i < setAccess.size(); ++i)
             QVERIFY2(r->setAccess[i] == setAccess[i], qPrintable(QStringLiteral("enabled rule %1").arg(i)));
         QCOMPARE(r->functions.size(), 2);
-        QCOMPARE(r->functions[0].brightness, quint8(200));
-        QCOMPARE(r->functions[0].nextFunction, quint8(2));
-        QCOMPARE(r->functions[1].brightness, quint8(0));
-        QCOMPARE(r->functions[1].nextFunction, quint8(0));
-        QCOMPARE(Dali2Access::readRuleBytes(m_path).value(), 41);
+        for (const FunctionCodes &f : r->functions) {
+            QCOMPARE(f.brightness, quint8(200));
+            QCOMPARE(f.nextFunction, quint8(2));
+        }
+        QCOMPARE(Dali2Access::readRuleBytes(m_path).value(), 51);
     }
 
     void imageReaderFileStates_data()

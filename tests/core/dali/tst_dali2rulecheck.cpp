@@ -103,7 +103,8 @@ void TestDali2RuleCheck::firstFailure_data()
     QTest::newRow("next F+1") << QStringList{"F1.Next_Function=4"} << 2552 << L{1, 3};
     QTest::newRow("next blank") << QStringList{"F3.Next_Function=  "} << 0 << L{};
     QTest::newRow("next leading blank") << QStringList{"F3.Next_Function= 2"} << 0 << L{};
-    QTest::newRow("next trailing blank") << QStringList{"F3.Next_Function=2 "} << 2552 << L{3, 3};
+    QTest::newRow("next trailing blank") << QStringList{"F3.Next_Function=2 "} << 0 << L{};
+    QTest::newRow("next blank inside") << QStringList{"F3.Next_Function=1 2"} << 2552 << L{3, 3};
     QTest::newRow("next negative") << QStringList{"F2.Next_Function=-1"} << 2552 << L{2, 3};
     QTest::newRow("row 4 empty ends the functions")
         << QStringList{"F5.Function=Toggle", "F5.Next_Function=99", "F3.Next_Function=4"} << 2552 << L{3, 3};
@@ -123,7 +124,9 @@ void TestDali2RuleCheck::firstFailure_data()
     QTest::newRow("type before channel") << QStringList{"S1.Type=", "S1.ChannelNumber=x"} << 2530 << L{1};
     QTest::newRow("channel 63") << QStringList{"S1.ChannelNumber=63"} << 0 << L{};
     QTest::newRow("channel 64") << QStringList{"S1.ChannelNumber=64"} << 2531 << L{1};
-    QTest::newRow("channel trailing blank") << QStringList{"S1.ChannelNumber=5 "} << 2531 << L{1};
+    QTest::newRow("channel trailing blank") << QStringList{"S1.ChannelNumber=5 "} << 0 << L{};
+    QTest::newRow("channel blanks around") << QStringList{"S1.ChannelNumber=\t5  "} << 0 << L{};
+    QTest::newRow("channel trailing blank, out of range") << QStringList{"S1.ChannelNumber=64 "} << 2531 << L{1};
     QTest::newRow("channel five") << QStringList{"S1.ChannelNumber=five"} << 2531 << L{1};
     QTest::newRow("channel leading blank") << QStringList{"S1.ChannelNumber= 5"} << 0 << L{};
     QTest::newRow("channel empty") << QStringList{"S1.ChannelNumber="} << 2531 << L{1};
@@ -218,18 +221,20 @@ void TestDali2RuleCheck::messagesWithTheirNumbers()
 
 void TestDali2RuleCheck::numbersSavedAsTheImageReadsThem()
 {
-    // The check passes leading blanks; the image reads " 5" as no number, so the saved text loses them.
-    const Dali2Rules typed = edited({"F1.Next_Function= 2", "S1.ChannelNumber= 5", "S1.Instance=\t1", "S1.Command=  7",
-                                     "S1.TimeSend= 10", "S1.TimeOut= 20", "S1.Position= 3", "S1.Mnemonic= btn",
-                                     "S1.Function=1 - on"});
+    // The check passes blanks around a number; the saved text loses them, so that any reader of the file
+    // takes the number the user typed.
+    const Dali2Rules typed = edited({"F1.Next_Function= 2 ", "F1.Val=200 ", "S1.ChannelNumber= 5", "S1.Instance=\t1",
+                                     "S1.Command=7  ", "S1.TimeSend= 10", "S1.TimeOut=20 ", "S1.Position= 3",
+                                     "S1.NumBytes=2 ", "S1.Mnemonic= btn ", "S1.Function=1 - on"});
     QVERIFY(Dali2RuleCheck::Controllo_dati(typed, QLocale::c()).passed());
-    const Dali2Rules saved = Dali2RuleCheck::withoutLeadingBlanksOfNumbers(typed);
+    const Dali2Rules saved = Dali2RuleCheck::withoutBlanksAroundNumbers(typed);
     QCOMPARE(saved.functions[0].Next_Function, QStringLiteral("2"));
+    QCOMPARE(saved.functions[0].Val, QStringLiteral("200"));
     const SetAccessRule &s = saved.setAccess[0];
-    QCOMPARE(QStringList({s.ChannelNumber, s.Instance, s.Command, s.TimeSend, s.TimeOut, s.Position}),
-             QStringList({"5", "1", "7", "10", "20", "3"}));
+    QCOMPARE(QStringList({s.ChannelNumber, s.Instance, s.Command, s.TimeSend, s.TimeOut, s.Position, s.NumBytes}),
+             QStringList({"5", "1", "7", "10", "20", "3", "2"}));
     // Texts that are not numbers keep their blanks.
-    QCOMPARE(s.Mnemonic, QStringLiteral(" btn"));
+    QCOMPARE(s.Mnemonic, QStringLiteral(" btn "));
     QCOMPARE(s.Function, QStringLiteral("1 - on"));
     QCOMPARE(saved.setAccess[1], typed.setAccess[1]);
     QVERIFY(Dali2RuleCheck::Controllo_dati(saved, QLocale::c()).passed());

@@ -252,7 +252,8 @@ void TestImageBuilder::positionFallbacks_data()
     QTest::newRow("one counts among others") << QList<QByteArray>{"abc", "4", "-1"} << QList<int>{0, 4, 0} << 5;
     QTest::newRow("zero counts") << QList<QByteArray>{"0"} << QList<int>{0} << 1;
     QTest::newRow("blanks before the number") << QList<QByteArray>{" 4"} << QList<int>{4} << 5;
-    QTest::newRow("a blank after it") << QList<QByteArray>{"4 "} << QList<int>{0} << 24;
+    QTest::newRow("a blank after it") << QList<QByteArray>{"4 "} << QList<int>{4} << 5;
+    QTest::newRow("a blank inside it") << QList<QByteArray>{"4 0"} << QList<int>{0} << 24;
     QTest::newRow("low 16 bits kept") << QList<QByteArray>{"65537", "3"} << QList<int>{1, 3} << 4;
     QTest::newRow("highest of many") << QList<QByteArray>{"0", "1440", "7"} << QList<int>{0, 1440, 7} << 1441;
 }

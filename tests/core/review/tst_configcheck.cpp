@@ -72,6 +72,8 @@ private slots:
     void fileProblems_data();
     void fileProblems();
     void numbersWithBlanksBeforeThem();
+    void valuesTheImageCannotHold_data();
+    void valuesTheImageCannotHold();
     void textsComeFromTheStringTable();
     void inputDataPastTheLimit_data();
     void inputDataPastTheLimit();
@@ -248,6 +250,75 @@ void TestConfigCheck::numbersWithBlanksBeforeThem()
     const QList<Seen> once{{Kind::BlanksBeforeNumber, P, 0, 0}};
     QCOMPARE(seen(gateway), once);
     QVERIFY2(gateway.at(0).message.startsWith("PROFINET_GAT1"), qPrintable(gateway.at(0).message));
+}
+
+void TestConfigCheck::valuesTheImageCannotHold_data()
+{
+    // Function rows, then Set Access rows, as written into DALI2_Access.xml; the rows the check reports.
+    QTest::addColumn<QByteArray>("functions");
+    QTest::addColumn<QByteArray>("setAccess");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::addColumn<QString>("first");
+
+    const QByteArray fn = R"(<row Function="Toggle" Condition="No Condition" Value="1" Channel="DALI Channel 1" )";
+    const QByteArray dev = R"(<row Enable="Y" DeviceSensor="Device" Type="Dimmer" ChannelNumber="1" Instance="0" )"
+                           R"(Command="0" TimeSend="0" TimeOut="0" Position="0" )";
+    const QByteArray sen = R"(<row Enable="Y" DeviceSensor="Sensor" Type="Push Button" ChannelNumber="1" )"
+                           R"(Instance="0" Command="0" TimeSend="0" TimeOut="0" Position="0" )";
+    QTest::newRow("brightness in range, blanks around it, empty") << fn + R"(Val="255"/>)" + fn + R"(Val=" 200 "/>)" + fn + "/>"
+                                                 << dev + "/>" << QList<int>{} << QString();
+    QTest::newRow("brightness 300 is built as 44") << fn + R"(Val="0"/>)" + fn + R"(Val="300"/>)" << dev + "/>"
+        << QList<int>{2}
+        << "Functions row 2, Brightness, holds 300, past the 0 to 255 the image holds there: it is built with 44";
+    QTest::newRow("brightness not a number") << fn + R"(Val="bright"/>)" << dev + "/>" << QList<int>{1}
+        << "Functions row 1, Brightness, holds \"bright\", which is not a number: the image is built with 0";
+    QTest::newRow("negative brightness") << fn + R"(Val="-1"/>)" << dev + "/>" << QList<int>{1}
+        << "Functions row 1, Brightness, holds -1, past the 0 to 255 the image holds there: it is built with 255";
+    QTest::newRow("a brightness below the first empty function row is built too")
+        << fn + R"(Val="1"/><row Function=""/>)" + fn + R"(Val="256"/>)" << dev + "/>" << QList<int>{3}
+        << "Functions row 3, Brightness, holds 256, past the 0 to 255 the image holds there: it is built with 0";
+    QTest::newRow("num bytes of a sensor") << fn + "/>"
+        << sen + R"(NumBytes="2 "/>)" + sen + R"(NumBytes="3"/>)" + sen + R"(NumBytes=""/>)" + dev + R"(NumBytes="7"/>)"
+        << QList<int>{2} << "Set Access row 2, Num Bytes, holds \"3\", neither 1 nor 2: the image takes the value as one byte";
+    QTest::newRow("an event past its 10 bits") << fn + "/>"
+        << dev + R"(Event="Long Press Stop"/>)" + dev + R"(Event="1023"/>)" + dev + R"(Event="1024"/>)" + dev + R"(Event="push"/>)"
+        << QList<int>{3, 4}
+        << "Set Access row 3, Event, holds 1024, past the 0 to 1023 the image holds there: it is built with 1024";
+    QTest::newRow("rows the window does not check are judged by their fields")
+        << fn + "/>"
+        << dev + R"(/><row Enable="Y" DeviceSensor=""/>)" + R"(<row Enable="Y" DeviceSensor="Device" ChannelNumber="64" Position="70000"/>)"
+               + R"(<row Enable="N" DeviceSensor="Device" ChannelNumber="64"/>)"
+        << QList<int>{3, 3}
+        << "Set Access row 3, Ch. Number, holds 64, past the 0 to 63 the image holds there: it is built with 64";
+    QTest::newRow("rows the window checks are left to its check")
+        << fn + "/>" << QByteArray(R"(<row Enable="Y" DeviceSensor="Device" Type="Dimmer" ChannelNumber="64" Position="0"/>)")
+        << QList<int>{} << QString();
+}
+
+void TestConfigCheck::valuesTheImageCannotHold()
+{
+    QFETCH(QByteArray, functions);
+    QFETCH(QByteArray, setAccess);
+    QFETCH(QList<int>, rows);
+    QFETCH(QString, first);
+    const QString folder = dir.filePath(QString("held-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
+    QVERIFY(write(folder, cleanConfig()));
+    QVERIFY(TestSupport::writeFile(folder + "/" + D2, "<DALI2_Access><DALI2_Functions_Rules>" + functions
+                                                         + "</DALI2_Functions_Rules><DALI2_SetAccess_Rules>" + setAccess
+                                                         + "</DALI2_SetAccess_Rules></DALI2_Access>"));
+    QList<int> found;
+    QString firstMessage;
+    for (const Problem &p : ConfigCheck::check(folder, strings, c)) {
+        if (p.kind != Kind::ValueNotHeld)
+            continue;
+        QCOMPARE(p.file, D2);
+        found << p.row;
+        if (firstMessage.isEmpty())
+            firstMessage = p.message;
+    }
+    QCOMPARE(found, rows);
+    QCOMPARE(firstMessage, first);
+    QCOMPARE(ConfigCheck::kindName(Kind::ValueNotHeld), QString("value-not-held"));
 }
 
 void TestConfigCheck::textsComeFromTheStringTable()

@@ -350,8 +350,8 @@ void TestDaliAccessRules::checkMessages_data()
     QTest::newRow("function rule 200 of 3")
         << GoodFunctions << setAccessRow() + setAccessRow({{"Function", "200 - x"}})
         << "Set Access - Error Row 2!! Function Must be between 0 and 3";
-    QTest::newRow("channel with a trailing blank")
-        << GoodFunctions << setAccessRow({{"ChannelNumber", "5 "}})
+    QTest::newRow("channel past its range with a trailing blank")
+        << GoodFunctions << setAccessRow({{"ChannelNumber", "64 "}})
         << "Set Access - Error Row 1!! Channel Number Must be Between 0 and 63";
     QTest::newRow("position with its range")
         << GoodFunctions << setAccessRow({{"Position", "1441"}})

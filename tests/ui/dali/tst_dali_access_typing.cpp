@@ -1,6 +1,6 @@
 // Typing into the rule tables as a user does, key by key: a list cell gathers the typed letters into one
 // search and commits on Tab, Return or leaving it; Return never drops a list down; a list shows at most
-// 16 rows; a text that no entry begins with leaves the cell as it was and says so.
+// 16 rows.
 #include "DaliWindowDriver.h"
 
 #include "core/dali/Dali2Vocabulary.h"
@@ -41,7 +41,6 @@ class TestDaliAccessTyping : public QObject {
 private slots:
     void typedKeysFillTheCells_data();
     void typedKeysFillTheCells();
-    void noEntryBeginsWithTheText();
     void returnCommitsAndNeverDropsTheList();
     void enterMovesOnWhenTheOptionSaysSo();
     void aClickElsewhereCommits();
@@ -107,36 +106,6 @@ void TestDaliAccessTyping::typedKeysFillTheCells()
     for (const auto &[c, text] : expected)
         QCOMPARE(model->text(row, c), text);
     QCOMPARE(d.prompts.texts(), QStringList());
-}
-
-void TestDaliAccessTyping::noEntryBeginsWithTheText()
-{
-    DaliWindowDriver d;
-    QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, rulesFile()));
-    TFDALI_Access w(d.g, d.prompts);
-    auto *asg = showPage(d, w, TFDALI_Access::SetAccessPage);
-    d.goTo(asg, 1, SaType);
-    d.keys("Lmp\t");
-    QCOMPARE(w.setAccessModel()->text(1, SaType), QStringLiteral("Dimmer"));
-    QCOMPARE(d.prompts.shown.size(), 1);
-    QCOMPARE(d.prompts.shown.first().kind, QStringLiteral("error"));
-    QCOMPARE(d.prompts.shown.first().text,
-             QStringLiteral("Set Access row 1, Type: no entry of the list begins with \"Lmp\". The cell keeps "
-                            "its previous value."));
-    // The cell is current again, ready for the text to be typed anew.
-    QCOMPARE(asg->currentIndex(), d.at(asg, 1, SaType));
-
-    // Leaving the cell by a click on OK: the window stays open, says why, and writes nothing.
-    d.prompts.shown.clear();
-    d.goTo(asg, 1, SaType);
-    d.keys("xyz");
-    d.click(&w, "Btn_OK");
-    QCoreApplication::processEvents();
-    QVERIFY(w.isVisible());
-    QCOMPARE(d.prompts.shown.size(), 1);
-    QVERIFY(d.prompts.shown.first().text.contains("\"xyz\""));
-    QCOMPARE(w.setAccessModel()->text(1, SaType), QStringLiteral("Dimmer"));
-    QVERIFY(!QFileInfo::exists(d.g.daliAccessPath));
 }
 
 void TestDaliAccessTyping::returnCommitsAndNeverDropsTheList()

@@ -227,6 +227,27 @@ private slots:
         QCOMPARE(search()->chosenAddress(), std::optional<quint32>(0xC0A802CD));
     }
 
+    // The list is chosen from by row: Tab leaves it for the buttons below at once, Shift+Tab for the
+    // one before, and Ctrl+Return uses the chosen device as Return does.
+    void keysOutOfTheList()
+    {
+        QVERIFY(openSearch());
+        table()->selectRow(rowOf("dali-gw-1"));
+        search()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(search()));
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button("Btn_Blink"));
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), button("Btn_Find"));
+        table()->setFocus();
+        QTest::keyClick(table(), Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(!search()->isVisible());
+        QCOMPARE(search()->result(), int(QDialog::Accepted));
+        QCOMPARE(search()->chosenAddress(), std::optional<quint32>(0xC0A802CD));
+    }
+
     // Closed while the devices are still answering: the late result is not put into a closed window.
     void closedDuringTheSearch()
     {
