@@ -156,14 +156,18 @@ bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
             const QSize size = static_cast<QResizeEvent *>(event)->size();
             if (size != m_fitted || !m_area) {
                 m_designed = size;
-                fit();
+                // A hidden window is fitted when it is shown. Its late resize events can also come while
+                // Qt renders another window with updates switched off for the moment, and widgets made
+                // then would keep them off.
+                if (m_window->isVisible())
+                    fit();
             }
         }
     } else if (event->type() == QEvent::Move && !m_adjusting) {
         auto *w = static_cast<QWidget *>(watched);
         if (m_stripPlaces.contains(w) && w->pos() != m_placedAt.value(w, QPoint(-1, -1))) {
             m_stripPlaces.insert(w, w->pos());
-            if (m_area)
+            if (m_area && m_window->isVisible())
                 fit();
         }
     }

@@ -95,6 +95,7 @@ private slots:
     void insideTheScreenWithEveryControlReachable_data();
     void insideTheScreenWithEveryControlReachable();
     void aChangedDesignIsFittedAgain();
+    void paintedAfterAnotherWindowWasRendered();
 };
 
 void TestScreenFit::initTestCase()
@@ -218,6 +219,36 @@ void TestScreenFit::aChangedDesignIsFittedAgain()
     QVERIFY(inView(w, ok));
     QCOMPARE(belowOk(), designedBelowOk);
     QVERIFY(screenNamed("laptop 125 %")->availableGeometry().contains(w->frameGeometry()));
+}
+
+// Rendering the main window (a picture of it) also hands its hidden dialogs their pending resize events,
+// with updates switched off for that moment: a dialog fitted then would stay unpainted when shown.
+void TestScreenFit::paintedAfterAnotherWindowWasRendered()
+{
+    QTemporaryDir dir;
+    Globals g;
+    g.strings.Build_English_Table();
+    g.softwareCode = QStringLiteral("GS30517");
+    g.activeConfigFolder = dir.path();
+    Workspace::Set_Files(g);
+    ScriptedPrompts prompts;
+    QScreen *laptop = screenNamed("laptop 125 %");
+    QWidget main;
+    main.setScreen(laptop);
+    main.setGeometry(QRect(laptop->availableGeometry().topLeft() + QPoint(20, 20), QSize(300, 200)));
+    main.show();
+    TFDALI_Access w(g, prompts, &main);
+    main.grab();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const ScreenFit *fit = ScreenFit::of(&w);
+    QVERIFY(fit->scrolls());
+    for (QWidget *part : {static_cast<QWidget *>(fit->scrollArea()), fit->scrollArea()->widget(),
+                          namedControl<QWidget>(&w, "P_Button")})
+        QVERIFY2(part->updatesEnabled(), qPrintable(part->objectName()));
+    // What the scroll area shows is drawn, not left black.
+    const QImage shown = w.grab().toImage();
+    QVERIFY(shown.pixelColor(shown.width() / 4, shown.height() / 4) != QColor(Qt::black));
 }
 
 // The screens are the platform's, chosen before the application starts.
