@@ -87,6 +87,16 @@ void write(const QString &path, const QByteArray &root, qint64 size, const std::
     f.write(body);
 }
 
+// A ParGen.xml of the given size whose name of station is the unit over and over.
+void writeValue(const QString &path, qint64 size, const QByteArray &unit)
+{
+    const QByteArray head = "<Par_Gen><PROFINET_NAME_STA>";
+    const QByteArray tail = "</PROFINET_NAME_STA></Par_Gen>";
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(head + unit.repeated((size - head.size() - tail.size()) / unit.size()) + tail);
+}
+
 QByteArray distinctName(qint64 i)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
@@ -178,6 +188,17 @@ int main(int argc, char *argv[])
     const QString text = folder("longtext");
     write(text + "/DALI_Access.xml", "DALI_Access", 16 * MB - 1, [](qint64) { return QByteArray(4096, 'x'); });
     report(QStringLiteral("check, one long text"), {"check", text}, 16, {1});
+
+    // Rows of the rule tables, and one value that diff shows as escapes: each of its characters (a
+    // carriage return written as a reference, a tab) takes two in the line.
+    const QString rows = folder("rows");
+    write(rows + "/DALI2_Access.xml", "DALI2_Access", 16 * MB - 1, [](qint64) { return QByteArray("<row/>"); });
+    report(QStringLiteral("check, <row/> in DALI2_Access"), {"check", rows}, 16, {1});
+    const QString returns = folder("returns");
+    const QString tabs = folder("tabs");
+    writeValue(returns + "/ParGen.xml", 16 * MB - 1, "&#13;");
+    writeValue(tabs + "/ParGen.xml", 16 * MB - 1, "\t");
+    report(QStringLiteral("diff, one long escaped value"), {"diff", returns, tabs}, 32, {1});
     return 0;
 #endif
 }

@@ -4,9 +4,13 @@
 //  - a Set that the device answers at once, in the window's way (the link already open) and as a
 //    whole `tessora-cli dcp set-name` process: target under 50 ms;
 //  - a flood of answers from ever new MAC addresses: what the search keeps, its CPU time and memory.
+//  - with TESSORA_WINDOWS_BUILD naming a Windows build: the same under Wine, its tessora-cli.exe as a
+//    whole process (Wine's own start included) and bench_search.exe (the search inside the process),
+//    through Wine's wpcap.dll in the place of Npcap's.
 //   bench_dcp [TESSORA_CLI]   (another build's program, to compare; this build's by default)
 #include "BenchTiming.h"
 #include "DcpTestLink.h"
+#include "WinePrograms.h"
 #include "core/discovery/DcpDiscovery.h"
 
 #include <QCoreApplication>
@@ -105,6 +109,44 @@ int main(int argc, char **argv)
                     ms.median, ms.best, ms.worst, met ? "met" : ok ? "MISSED" : "FAILED");
         if (!met)
             status = 1;
+    }
+
+    {
+        QProcess search;
+        search.setProcessChannelMode(QProcess::MergedChannels);
+        search.start(QStringLiteral(BENCH_SEARCH), {Interface});
+        const bool ok = search.waitForFinished(60000) && search.exitStatus() == QProcess::NormalExit;
+        std::printf("bench_search:\n%s", search.readAll().constData());
+        if (!ok || search.exitCode() != 0)
+            status = 1;
+    }
+
+    // The same figures for the Windows program under Wine, on the same link and devices.
+    if (const QString windows = qEnvironmentVariable("TESSORA_WINDOWS_BUILD"); !windows.isEmpty()) {
+        WinePrograms wine(windows);
+        if (!wine.prepare(why)) {
+            std::printf("under Wine: %s\n", qPrintable(why));
+            status = 1;
+        } else {
+            for (const int delay : {200, 1000}) {
+                bool ok = true;
+                const BenchTiming::Spread ms = BenchTiming::time(Runs, BenchTiming::Millis, [&] {
+                    ok = wine.run(QStringLiteral("tessora-cli.exe"), {"discover", "--timeout", QString::number(delay)})
+                                 .exitCode
+                             == 0
+                         && ok;
+                });
+                std::printf("under Wine, tessora-cli.exe discover as a process, response delay %4d ms: median %.1f ms "
+                            "(delay + %.1f ms, Wine's start included), best %.1f, worst %.1f%s\n",
+                            delay, ms.median, ms.median - delay, ms.best, ms.worst, ok ? "" : " (FAILED)");
+                if (!ok)
+                    status = 1;
+            }
+            const TestSupport::ProgramRun search = wine.run(QStringLiteral("bench_search.exe"), {});
+            std::printf("under Wine, bench_search.exe:\n%s", search.out.constData());
+            if (search.exitCode != 0)
+                status = 1;
+        }
     }
 
     auto link = createPlatformEthernetLink();

@@ -26,7 +26,9 @@ step() { printf '== %s: %s\n' "$(date +%T)" "$*"; }
 # --- Debian packages -------------------------------------------------------------------------------
 scripts/install-deps.sh
 packages=(g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine64 wine nsis icoutils xvfb xauth
-          ninja-build cmake qt6-base-dev-tools dpkg-dev fonts-dejavu-core)
+          ninja-build cmake qt6-base-dev-tools dpkg-dev fonts-dejavu-core
+          # Wine's wpcap.dll hands the search to the system's libpcap (the Windows search suite).
+          libpcap0.8)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -173,6 +175,12 @@ if [ ! -f "$icons/hicolor/256x256/apps/tessora.png" ]; then
   cmake --build "$host_build" --target tessora_icons -j"$jobs"
 fi
 
+# The Windows suites run the Windows search under Wine from a suite of the Linux build, in its test
+# network namespaces with its device stand-in.
+step "building the Windows search suite and the device stand-in in the Linux build $host_build"
+cmake -S . -B "$host_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$host_build" --target tst_dcpunderwine dcp_responder -j"$jobs"
+
 # --- The project -------------------------------------------------------------------------------------
 step "building the project for Windows into $win_build"
 # CMake keeps the Qt and libzip it first found: a build made against other ones is configured afresh.
@@ -186,7 +194,7 @@ printf '%s\n' "$prefixes" >"$win_build/.tessora-prefixes"
 cmake -S . -B "$win_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
       -DQT_ADDITIONAL_PACKAGES_PREFIX_PATH="$libzip_prefix" "${zlib_options[@]}" \
-      -DTESSORA_HOST_ICONS="$(realpath "$icons")" >/dev/null
+      -DTESSORA_HOST_ICONS="$(realpath "$icons")" -DTESSORA_HOST_BUILD="$(realpath "$host_build")" >/dev/null
 # The build-time tools run under Wine, in the build's prefix: its server is ended with the build.
 trap 'WINEPREFIX="$win_build/wineprefix" wineserver -k >/dev/null 2>&1 || true' EXIT
 cmake --build "$win_build" --parallel "$jobs"

@@ -13,6 +13,10 @@ if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
 endif()
 
+# A Linux build of this project beside this one: its icons (below), and the suite that runs the Windows
+# search under Wine in the Linux suites' test network namespaces, with their device stand-in.
+set(TESSORA_HOST_BUILD "${PROJECT_SOURCE_DIR}/build" CACHE PATH "A Linux build of this project")
+
 # The program icon is drawn by the host build (its drawing needs Qt Svg, which this Qt does not have);
 # its PNGs become the .ico of the executables' resources and of the installer.
 set(TESSORA_HOST_ICONS "${PROJECT_SOURCE_DIR}/build/icons" CACHE PATH

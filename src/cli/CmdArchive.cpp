@@ -88,11 +88,13 @@ int importArchive(const QStringList &args)
     // The configurator makes PROJECTS at its start; an import into a workspace not yet used does the same.
     const QString projects = QDir(workspace).filePath(QStringLiteral("PROJECTS"));
     if (!QFileInfo(projects).isDir() && !QDir().mkdir(projects))
-        return fail(QStringLiteral("Cannot create the folder \"%1\"").arg(QDir::toNativeSeparators(projects)));
+        return fail(QStringLiteral("Cannot create the folder \"%1\": %2").arg(QDir::toNativeSeparators(projects), qt_error_string()));
 
     const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(file, projects, name);
+    // A name from the archive that cannot be used here is not the user's doing: another one can be given.
     if (r.nameFailure)
-        return fail(stringsOfWorkspace(workspace).at(r.nameFailure) + QStringLiteral(" (\"%1\")").arg(r.name));
+        return fail(stringsOfWorkspace(workspace).at(r.nameFailure) + QStringLiteral(" (\"%1\")").arg(r.name)
+                    + (name ? QString() : QStringLiteral("; give the configuration another name with --name NAME")));
     if (!r.ok())
         return fail(r.error);
     // The configuration is there; a script that reads where cannot tell without the line.

@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 #include "CliNetwork.h"
+#include "core/comm/AddressRules.h"
 #include "core/comm/ParGenRules.h"
 #include "core/comm/StationName.h"
 #include "core/common/FieldHelpers.h"
@@ -51,8 +52,10 @@ struct Request {
     bool yes = false;
 };
 
-// The value rules of the communication settings, over the three addresses as typed.
-int addressFailure(const QString &address, const QString &mask, const QString &gateway, bool gatewayInUse)
+// The value rules of the communication settings, then the address rules, over the three addresses as
+// typed: the reason on stderr, empty when they pass.
+QString addressFailure(const QString &address, const QString &mask, const QString &gateway, bool gatewayInUse,
+                       const StringTable &english)
 {
     ParGenFields fields;
     fields.ip = Split_IPv4(address).octets;
@@ -60,7 +63,11 @@ int addressFailure(const QString &address, const QString &mask, const QString &g
     fields.gatewayInUse = gatewayInUse;
     if (gatewayInUse)
         fields.gateway = Split_IPv4(gateway).octets;
-    return ParGenRules::firstFailure(fields);
+    if (const int rule = ParGenRules::firstFailure(fields))
+        return english.at(rule);
+    if (const AddressRules::Fault fault = AddressRules::check(fields); fault != AddressRules::Fault::None)
+        return english.at(AddressRules::CannotAssign) + QLatin1Char(' ') + AddressRules::faultText(fault, english);
+    return QString();
 }
 
 quint32 address(const QString &text)
@@ -87,26 +94,20 @@ int outcome(const DcpDiscovery::SetResult &r, const StringTable &english)
 }
 
 // Resetting takes the device off the network: asked on a terminal, confirmed with --yes in a script.
-bool confirmReset(DcpDiscovery &discovery, const Request &r, const StringTable &english, int &status)
+bool confirmReset(const Request &r, const std::optional<Dcp::Device> &device, const StringTable &english,
+                  int &status)
 {
     if (r.yes)
         return true;
-    if (!stdinIsTerminal()) {
-        status = fail(QStringLiteral("dcp reset asks before it resets a device: confirm with --yes"), 2);
-        return false;
-    }
-    const DcpDiscovery::Found found = discovery.identifyOne(r.interfaceName, r.mac, QString());
-    if (!found.error.ok()) {
-        status = linkFailure(found.error);
-        return false;
-    }
-    if (!found.device) {
+    if (!device) {
         status = fail(english.at(DcpTexts::NoAnswer));
         return false;
     }
+    QString question = english.at(DcpTexts::ResetQuestion).arg(Dcp::macText(r.mac), DcpTexts::currentName(*device, english));
+    if (const QString foreign = DcpTexts::notOurGateway(*device, english); !foreign.isEmpty())
+        question += QLatin1Char(' ') + foreign;
     QTextStream err(stderr);
-    err << english.at(DcpTexts::ResetQuestion).arg(Dcp::macText(r.mac), DcpTexts::currentName(*found.device, english))
-        << " [y/N] ";
+    err << question << " [y/N] ";
     err.flush();
     QTextStream in(stdin);
     const QString answer = in.readLine().trimmed().toLower();
@@ -169,15 +170,34 @@ int dcp(const QStringList &args)
             return fail(english.at(DcpTexts::NameRefused) + QLatin1Char(' ') + StationName::faultText(fault, english));
     } else if (r.action == QLatin1String("set-ip")) {
         const bool gateway = r.values.size() == 3;
-        if (const int rule = addressFailure(r.values[0], r.values[1], gateway ? r.values[2] : QString(), gateway))
-            return fail(english.at(rule));
+        const QString failure =
+            addressFailure(r.values[0], r.values[1], gateway ? r.values[2] : QString(), gateway, english);
+        if (!failure.isEmpty())
+            return fail(failure);
     }
+
+    if (r.action == QLatin1String("reset") && !r.yes && !stdinIsTerminal())
+        return fail(QStringLiteral("dcp reset asks before it resets a device: confirm with --yes"), 2);
 
     const std::unique_ptr<EthernetLink> link = createPlatformEthernetLink();
     int status = 0;
     if (!chooseInterface(*link, r.interfaceName, status))
         return status;
     DcpDiscovery discovery(*link);
+    // The device is asked who it is first: a Set or a reset to a device that is not one of our gateways
+    // is said as the window says it, and then made all the same (its answer gives the exit status).
+    std::optional<Dcp::Device> device;
+    if (r.action != QLatin1String("blink")) {
+        const DcpDiscovery::Found found = discovery.identifyOne(r.interfaceName, r.mac, QString());
+        if (!found.error.ok())
+            return linkFailure(found.error);
+        device = found.device;
+    }
+    const bool askFirst = r.action == QLatin1String("reset") && !r.yes;
+    if (device && !askFirst) {
+        if (const QString foreign = DcpTexts::notOurGateway(*device, english); !foreign.isEmpty())
+            fail(foreign, 0);
+    }
     const Dcp::Storage storage = r.temporary ? Dcp::Storage::Temporary : Dcp::Storage::Permanent;
     if (r.action == QLatin1String("set-name"))
         return outcome(discovery.setNameOfStation(r.interfaceName, r.mac, r.values[0], storage), english);
@@ -187,7 +207,7 @@ int dcp(const QStringList &args)
                        english);
     if (r.action == QLatin1String("blink"))
         return outcome(discovery.signal(r.interfaceName, r.mac), english);
-    if (!confirmReset(discovery, r, english, status))
+    if (!confirmReset(r, device, english, status))
         return status;
     return outcome(discovery.resetToFactory(r.interfaceName, r.mac), english);
 }

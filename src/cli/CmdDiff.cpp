@@ -40,16 +40,23 @@ int diff(const QStringList &args)
     if (!strings)
         return fail(strings.error(), 2);
 
-    const Result<QList<ConfigDiff::Difference>> differences =
-        ConfigDiff::compare(folders.at(0), folders.at(1), strings.value());
+    Result<QList<ConfigDiff::Difference>> differences = ConfigDiff::compare(folders.at(0), folders.at(1), strings.value());
     if (!differences)
         return fail(differences.error(), 2);
+    // Line by line, each difference let go once written: a value may be as large as its file.
+    QList<ConfigDiff::Difference> &list = differences.value();
+    const bool differ = !list.isEmpty();
     QByteArray report;
-    for (const ConfigDiff::Difference &d : differences.value())
-        report += ConfigDiff::line(d).toUtf8() + '\n';
-    if (!writeOutput(report))
-        return OutputFailed;
-    return differences->isEmpty() ? 0 : 1;
+    for (ConfigDiff::Difference &d : list) {
+        ConfigDiff::appendLine(report, d);
+        d = ConfigDiff::Difference();
+        if (report.size() >= 64 * 1024 || &d == &list.last()) {
+            if (!writeOutput(report))
+                return OutputFailed;
+            report.clear();
+        }
+    }
+    return differ ? 1 : 0;
 }
 
 }

@@ -2,9 +2,11 @@
 #include "CliNetwork.h"
 #include "CliOutput.h"
 #include "core/common/StringTable.h"
+#include "core/common/TextRules.h"
 #include "core/discovery/DcpDiscovery.h"
 #include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
+#include "core/review/ReviewText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -68,15 +70,20 @@ QString table(const QString &interfaceName, const QList<Dcp::Device> &devices)
         out.flush();
         return text;
     }
-    const QStringList heads = {"NAME OF STATION", "IP ADDRESS", "MASK", "ADDRESS STATE", "MAC ADDRESS", "VENDOR",
-                               "DEVICE", "GX30517"};
+    const QStringList heads = {"NAME OF STATION", "TYPE OF STATION", "IP ADDRESS", "MASK", "GATEWAY", "ADDRESS STATE",
+                               "MAC ADDRESS", "VENDOR", "DEVICE", "GX30517"};
+    const QString none = QStringLiteral("-");
     QList<QStringList> rows;
-    for (const Dcp::Device &d : devices)
-        rows.append({d.nameOfStation.isEmpty() ? QStringLiteral("-") : d.nameOfStation,
-                     d.hasIp ? Dcp::ipText(d.ip) : QStringLiteral("-"), d.hasIp ? Dcp::ipText(d.mask) : QStringLiteral("-"),
-                     d.hasIp ? DcpTexts::addressState(d, english) : QStringLiteral("-"), Dcp::macText(d.mac), d.hasDeviceId ? GatewayIdentity::idText(d.vendorId) : QStringLiteral("-"),
-                     d.hasDeviceId ? GatewayIdentity::idText(d.deviceId) : QStringLiteral("-"),
+    for (const Dcp::Device &d : devices) {
+        // The type of station is the device's own text: what would break or reorder the line is escaped.
+        const QString type = ReviewText::escapedValue(d.typeOfStation);
+        rows.append({d.nameOfStation.isEmpty() ? none : d.nameOfStation, type.isEmpty() ? none : type,
+                     d.hasIp ? Dcp::ipText(d.ip) : none, d.hasIp ? Dcp::ipText(d.mask) : none,
+                     d.hasIp ? Dcp::ipText(d.gateway) : none, d.hasIp ? DcpTexts::addressState(d, english) : none,
+                     Dcp::macText(d.mac), d.hasDeviceId ? GatewayIdentity::idText(d.vendorId) : none,
+                     d.hasDeviceId ? GatewayIdentity::idText(d.deviceId) : none,
                      GatewayIdentity::isGateway(d) ? QStringLiteral("yes") : QStringLiteral("no")});
+    }
     QList<int> widths;
     for (int c = 0; c < heads.size(); ++c) {
         int w = int(heads[c].size());

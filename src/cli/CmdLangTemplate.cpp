@@ -1,10 +1,9 @@
 #include "CliCommands.h"
+#include "CliOutput.h"
 
 #include "core/common/LanguageFile.h"
 #include "core/common/StringTable.h"
 
-#include <QFile>
-#include <cstdio>
 
 namespace Cli {
 
@@ -25,10 +24,10 @@ int langTemplate(const QStringList &args)
     }
 
     const LanguageFile::Template made = LanguageFile::makeTemplate(table);
-    QFile out;
-    if (!out.open(stdout, QIODevice::WriteOnly) || out.write(made.text) != made.text.size() || !out.flush())
-        return fail(QStringLiteral("cannot write to standard output"));
-    out.close();
+    // A template that does not get out is not one with nothing left out: the status of every command's
+    // lost output.
+    if (!writeOutput(made.text))
+        return OutputFailed;
 
     // Left-out entries would load back wrong, so the output is not a faithful copy: say which and fail.
     for (int number : made.unwritable)

@@ -9,7 +9,13 @@
 // in hexadecimal), also when the device does not answer or refuses it.
 // A device of the script may carry "count": N (N devices with consecutive MAC addresses), "ipInfo"
 // (the IP block's block info; 1 when it has an address, else 0), "refuse": E (every Set but the Signal
-// is answered with the block error E and changes nothing), and a "fault".
+// is answered with the block error E and changes nothing), "refuseValues": [...] (names of station and
+// addresses it does not take), "typeHex" (the bytes of the type of station), and a "fault".
+// As a real device does, every device answers block error 3 (suboption not set) to a name of station or
+// an address it does not take: one PROFINET or IPv4 forbids, or one of its "refuseValues". And it does
+// not bring up an address set before its name until it has a name: "ACTIVE <mac> <address>" is printed
+// when a device starts to use an address (or another one), "INACTIVE <mac>" when it stops (the Identify
+// answer still says "set" in between, as the device's does).
 // Linux only: a packet socket, and frames written out here byte by byte, apart from the configurator's
 // own code.
 #include "DcpTestBytes.h"
@@ -51,6 +57,8 @@ struct Device {
     int device = -1;
     int role = -1;
     bool vlan = false;
+    QStringList refuseValues;
+    quint32 activeIp = 0; // the address it uses: it has one and a name of station
     // "", "truncated", "oversized", "block-overrun", "bad-name", "wrong-xid", "silent-signal", "silent-set"
     // (takes Set requests without answering), "unsupported-set" (answers them: service not supported)
     QString fault;
@@ -137,6 +145,85 @@ quint32 at32(const QByteArray &b, int at)
            | quint8(b[at + 3]);
 }
 
+// The name rules of PROFINET, written out here apart from the configurator's own.
+bool nameTaken(const QByteArray &name)
+{
+    if (name.isEmpty() || name.size() > 240)
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.'))
+            return false;
+    const QList<QByteArray> labels = name.split('.');
+    bool allDigits = labels.size() == 4;
+    for (const QByteArray &l : labels) {
+        if (l.isEmpty() || l.size() > 63 || l.startsWith('-') || l.endsWith('-'))
+            return false;
+        for (char c : l)
+            allDigits = allDigits && c >= '0' && c <= '9';
+    }
+    if (allDigits)
+        return false;
+    const QByteArray first = labels.first();
+    const auto digits = [&](int from, int n) {
+        for (int i = from; i < from + n; ++i)
+            if (i >= first.size() || first[i] < '0' || first[i] > '9')
+                return false;
+        return true;
+    };
+    if (first.startsWith("port-") && digits(5, 3) && (first.size() == 8 || (first.size() == 14 && first[8] == '-' && digits(9, 5))))
+        return false;
+    return true;
+}
+
+// The address rules of IPv4 as the device applies them.
+bool addressTaken(quint32 ip, quint32 mask, quint32 gateway)
+{
+    const quint32 host = ~mask;
+    if ((host & (host + 1)) != 0)
+        return false;
+    const quint32 first = ip >> 24;
+    if (first == 0 || first == 127 || first >= 224)
+        return false;
+    if (host > 1 && ((ip & host) == 0 || (ip & host) == host))
+        return false;
+    if (gateway != 0 && ((gateway & mask) != (ip & mask) || gateway == ip))
+        return false;
+    return true;
+}
+
+// Whether a Set of this block is one the device does not take.
+bool refusesValue(const Device &d, const QByteArray &option, const QByteArray &value)
+{
+    if (option == QByteArray("\x02\x02", 2)) {
+        const QByteArray name = value.mid(2);
+        return !nameTaken(name) || d.refuseValues.contains(QString::fromLatin1(name));
+    }
+    if (option == QByteArray("\x01\x02", 2) && value.size() == 14) {
+        const quint32 ip = at32(value, 2);
+        return !addressTaken(ip, at32(value, 6), at32(value, 10)) || d.refuseValues.contains(ipText(ip));
+    }
+    return false;
+}
+
+// The address is used once the device has one and a name of station.
+quint32 activeAddress(const Device &d)
+{
+    return d.hasIp && !d.name.isEmpty() ? d.ip : 0;
+}
+
+void updateActive(Device &d)
+{
+    const quint32 now = activeAddress(d);
+    if (now == d.activeIp)
+        return;
+    d.activeIp = now;
+    if (now)
+        std::printf("ACTIVE %s %s\n", d.mac.toHex(':').constData(), qPrintable(ipText(now)));
+    else
+        std::printf("INACTIVE %s\n", d.mac.toHex(':').constData());
+    std::fflush(stdout);
+}
+
 // Carries out one Set block on the device; what it did, for the report line.
 QString apply(Device &d, const QByteArray &option, const QByteArray &value, bool change)
 {
@@ -183,6 +270,8 @@ std::vector<Device> readScript(const QString &path)
             d.name = o.value("name").toString().toLatin1();
         if (o.contains("type"))
             d.type = o.value("type").toString().toLatin1();
+        if (o.contains("typeHex")) // the type of station's bytes as they are sent
+            d.type = QByteArray::fromHex(o.value("typeHex").toString().toLatin1());
         d.hasIp = o.contains("ip");
         d.ip = ipv4(o.value("ip"));
         d.mask = ipv4(o.value("mask"));
@@ -193,6 +282,9 @@ std::vector<Device> readScript(const QString &path)
         d.vlan = o.value("vlan").toBool();
         d.ipInfo = o.value("ipInfo").toInt(d.ip != 0 ? 1 : 0);
         d.fault = o.value("fault").toString();
+        for (const QJsonValue &refused : o.value("refuseValues").toArray())
+            d.refuseValues << refused.toString();
+        d.activeIp = activeAddress(d);
         const int count = o.value("count").toInt(1);
         for (int i = 0; i < count; ++i) {
             Device copy = d;
@@ -283,12 +375,14 @@ int main(int argc, char **argv)
                     continue;
                 }
                 const bool silent = d.fault == QLatin1String("silent-set");
-                const bool takes = d.refuse == 0 && !silent && d.fault != QLatin1String("unsupported-set");
-                const QString done = apply(d, option, value, takes);
+                const bool carriesOut = d.refuse == 0 && !silent && d.fault != QLatin1String("unsupported-set");
+                const bool refused = carriesOut && refusesValue(d, option, value);
+                const QString done = apply(d, option, value, carriesOut && !refused);
                 std::printf("SET %s %s\n", d.mac.toHex(':').constData(), qPrintable(done));
                 std::fflush(stdout);
+                updateActive(d);
                 if (!silent)
-                    send(setResponse(d, to, xid, option, d.refuse));
+                    send(setResponse(d, to, xid, option, refused ? 3 : d.refuse));
             }
         }
     }

@@ -50,14 +50,29 @@ QByteArray compose(const Manifest &m, bool withFiles)
 
 }
 
-QByteArray manifestBytes(const Manifest &m)
+Result<QByteArray> manifestBytes(const Manifest &m, const QString &folder)
 {
-    if (m.files && std::all_of(m.files->begin(), m.files->end(), standsInXml)) {
-        QByteArray bytes = compose(m, true);
-        if (bytes.size() <= MaxManifestBytes)
-            return bytes;
-    }
-    return compose(m, false);
+    if (!standsInXml(m.name))
+        return Result<QByteArray>::failure(
+            QStringLiteral("The configuration \"%1\" has a name that its archive's manifest cannot hold (a character "
+                           "that XML has no place for); the configuration is not exported")
+                .arg(m.name));
+    if (m.files)
+        for (const QString &file : *m.files)
+            if (!standsInXml(file))
+                return Result<QByteArray>::failure(
+                    QStringLiteral("\"%1\" has a name that the archive's list of files cannot hold (a character that XML "
+                                   "has no place for); the configuration is not exported")
+                        .arg(shown(QDir(folder).filePath(file))));
+    QByteArray bytes = compose(m, bool(m.files));
+    if (bytes.size() > MaxManifestBytes)
+        return Result<QByteArray>::failure(
+            QStringLiteral("The list of the files of \"%1\" takes %2 bytes, more than the %3 an archive's manifest may "
+                           "hold; the configuration is not exported")
+                .arg(shown(folder))
+                .arg(bytes.size())
+                .arg(MaxManifestBytes));
+    return bytes;
 }
 
 Result<Manifest> parseManifest(const QByteArray &bytes, const QString &zipPath)
@@ -86,8 +101,10 @@ Result<Manifest> parseManifest(const QByteArray &bytes, const QString &zipPath)
     return m;
 }
 
-Status checkListed(const Manifest &manifest, const ArchiveEntries &archive, const QString &zipPath)
+Status checkListed(const Manifest &manifest, ArchiveEntries &archive, const QString &zipPath)
 {
+    if (Status s = archive.readNamesAs(manifest.files, zipPath); !s)
+        return s;
     if (!manifest.files)
         return {};
     const auto refused = [&](const QString &why) {

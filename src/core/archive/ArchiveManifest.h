@@ -8,12 +8,14 @@ namespace ConfigArchive {
 
 class ArchiveEntries;
 
-// The manifest's XML. The list of files goes in only when the manifest then stays within
-// MaxManifestBytes and every name can stand in XML; otherwise the manifest is as version 1.301 wrote it.
-QByteArray manifestBytes(const Manifest &manifest);
+// The manifest's XML, with the list of files when it has one. Fails, naming the file, for a name that XML
+// cannot hold, and for a list that makes the manifest larger than MaxManifestBytes; folder is the
+// configuration's, to name the file by.
+Result<QByteArray> manifestBytes(const Manifest &manifest, const QString &folder = QString());
 Result<Manifest> parseManifest(const QByteArray &bytes, const QString &zipPath);
 
-// A manifest that lists the configuration's files must list exactly the archive's entries below it.
-Status checkListed(const Manifest &manifest, const ArchiveEntries &archive, const QString &zipPath);
+// A manifest that lists the configuration's files must list exactly the archive's entries below it. The
+// names are read as that list says first (ArchiveEntries::readNamesAs).
+Status checkListed(const Manifest &manifest, ArchiveEntries &archive, const QString &zipPath);
 
 }

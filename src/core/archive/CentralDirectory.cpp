@@ -41,6 +41,33 @@ qsizetype endRecordAt(QByteArrayView zip)
 
 }
 
+qsizetype prependedBytes(QByteArrayView zip)
+{
+    const qsizetype end = endRecordAt(zip);
+    // An archive with a Zip64 end record is left as it is: its offsets are not shifted here.
+    if (end < 0 || signatureAt(zip, end - Zip64LocatorSize, "PK\x06\x07"))
+        return 0;
+    const quint64 size = u32(zip, end + 12);
+    const quint64 offset = u32(zip, end + 16);
+    const quint64 records = u16(zip, end + 10);
+    if (size > quint64(end) || quint64(end) - size <= offset)
+        return 0;
+    const quint64 shift = quint64(end) - size - offset;
+    // Every record, walked where the shift puts it, ends where the next begins and the directory where the
+    // end record does, and its local header is there, as far on.
+    quint64 at = offset + shift;
+    for (quint64 n = 0; n < records; ++n) {
+        if (quint64(end) - at < quint64(DirectoryRecordSize) || !signatureAt(zip, qsizetype(at), "PK\x01\x02"))
+            return 0;
+        const qsizetype p = qsizetype(at);
+        const quint64 local = u32(zip, p + 42) + shift;
+        if (local >= at || !signatureAt(zip, qsizetype(local), "PK\x03\x04"))
+            return 0;
+        at += quint64(DirectoryRecordSize) + u16(zip, p + 28) + u16(zip, p + 30) + u16(zip, p + 32);
+    }
+    return at == quint64(end) ? qsizetype(shift) : 0;
+}
+
 std::optional<QString> centralDirectoryProblem(QByteArrayView zip, quint64 entriesFound)
 {
     const QString broken = QStringLiteral("its list of entries does not match its end record");

@@ -12,4 +12,9 @@ namespace ConfigArchive {
 // counts and the library found. Returns what does not match, or nullopt.
 std::optional<QString> centralDirectoryProblem(QByteArrayView zip, quint64 entriesFound);
 
+// How many bytes stand before the archive, as when a program was glued before it: the central directory
+// lies that much further on than its end record says, and every record's local header does too. unzip
+// reads such an archive; 0 when the offsets hold as they are, or when no such shift makes them hold.
+qsizetype prependedBytes(QByteArrayView zip);
+
 }

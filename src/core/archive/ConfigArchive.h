@@ -21,7 +21,9 @@ inline constexpr qint64 MaxArchiveBytes = 32 * 1024 * 1024;
 inline constexpr int MaxEntries = 512;
 inline constexpr qint64 MaxEntryBytes = 16 * 1024 * 1024;
 inline constexpr qint64 MaxTotalBytes = 64 * 1024 * 1024;
-inline constexpr qint64 MaxManifestBytes = 64 * 1024;
+// The manifest lists every entry: MaxEntries names of 255 bytes, each written out in full even where XML
+// escapes every character of it, stay well below this.
+inline constexpr qint64 MaxManifestBytes = 1024 * 1024;
 // An entry's name as the zip format holds it, in UTF-8 bytes.
 inline constexpr qint64 MaxEntryNameBytes = 0xFFFF;
 

@@ -38,6 +38,14 @@ QList<int> failures(const ParGenFields &f)
     return out;
 }
 
+quint32 address(const std::array<QString, 4> &octets)
+{
+    quint32 value = 0;
+    for (const QString &octet : octets)
+        value = value << 8 | quint32(fieldNumber(octet) & 0xFF);
+    return value;
+}
+
 int firstFailure(const ParGenFields &f)
 {
     return failures(f).value(0, 0);

@@ -2,8 +2,17 @@
 #include "Leftovers.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#ifdef Q_OS_WIN
+#include "WinLongPath.h"
+#include <qt_windows.h>
+#else
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+#endif
 
 namespace FileWriter {
 
@@ -50,26 +59,65 @@ Status writeAtomically(const QString &path, const QByteArray &bytes)
     if (existing.exists() && !existing.isFile())
         return Status::failure(
             QStringLiteral("Cannot write the file \"%1\": it exists and is not a regular file.").arg(shown(path)));
-    QSaveFile file(path);
+    // The save follows the file's own links and replaces the file they end at.
+    const QString target = finalTarget(path);
+    if (target.isEmpty())
+        return Status::failure(QStringLiteral("Cannot write the file \"%1\": its links lead in a circle.").arg(shown(path)));
+    const QFileInfo replaced(target);
+    if (replaced.exists() && !replaced.isWritable())
+        return Status::failure(QStringLiteral("Cannot write the file \"%1\": it is read-only.").arg(shown(path)));
+    // The new bytes go to a temporary file of the program's own naming beside the target, claimed for as
+    // long as this save runs: a stopped save leaves a name that the next one knows to remove.
+    const QString folder = replaced.absolutePath();
+    QString why;
+    const std::unique_ptr<Leftovers::Claim> claim = Leftovers::Claim::make(folder, QStringLiteral("save"), &why);
+    if (!claim)
+        return Status::failure(QStringLiteral("Cannot create the file \"%1\": %2").arg(shown(path), why));
+    QFile file(claim->path());
+    const QFileDevice::Permissions permissions = replaced.exists()
+        ? replaced.permissions()
+        : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
     // Unbuffered, so that a full disk or a size limit fails the write that meets it, with the system's
     // reason; a buffered write reports it only at the flush, as an unknown error.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, permissions))
         return Status::failure(QStringLiteral("Cannot create the file \"%1\": %2").arg(shown(path), file.errorString()));
+    const auto cancel = [&](const QString &reason) {
+        file.close();
+        QFile::remove(claim->path());
+        return Status::failure(QStringLiteral("Cannot write the file \"%1\": %2").arg(shown(path), reason));
+    };
     if (Status s = writeAll(file, bytes, path); !s.ok()) {
-        file.cancelWriting();
+        file.close();
+        QFile::remove(claim->path());
         return s;
     }
-    // Should anything still sit in a buffer, a full disk shows only when it goes out, and commit() would
-    // rename a short file over the good one all the same.
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return Status::failure(QStringLiteral("Cannot write the file \"%1\": %2").arg(shown(path), why));
+    if (!file.flush() || file.error() != QFileDevice::NoError)
+        return cancel(file.errorString());
+#ifndef Q_OS_WIN
+    // On the disk before the rename, so that a power cut leaves the old file or the new, never an empty one.
+    if (::fsync(file.handle()) != 0)
+        return cancel(qt_error_string(errno));
+#endif
+    file.close();
+    if (file.error() != QFileDevice::NoError)
+        return cancel(file.errorString());
+    const QString from = claim->path();
+#ifdef Q_OS_WIN
+    if (!MoveFileExW(winLongPath(from).c_str(), winLongPath(target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const QString reason = qt_error_string(int(GetLastError()));
+        QFile::remove(from);
+        return Status::failure(QStringLiteral("Cannot write the file \"%1\": %2").arg(shown(path), reason));
     }
-    if (!file.commit())
-        return Status::failure(QStringLiteral("Cannot write the file \"%1\": %2").arg(shown(path), file.errorString()));
-    // A save that was stopped before its rename left its temporary file beside this one.
-    Leftovers::removeStaleTemporariesOf(path);
+#else
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(target).constData()) != 0) {
+        const QString reason = qt_error_string(errno);
+        QFile::remove(from);
+        return Status::failure(QStringLiteral("Cannot write the file \"%1\": %2").arg(shown(path), reason));
+    }
+#endif
+    // A save that was stopped before its rename left its temporary file here.
+    Leftovers::removeDead(folder);
     return {};
 }
 

@@ -2,7 +2,39 @@
 
 #include <QDir>
 
+#include <algorithm>
+
 namespace FolderWalk {
+
+QString replacedWhileRead(const QString &path)
+{
+    return QStringLiteral("\"%1\" is no longer what was listed (a link or another file took its place while "
+                          "the folder was read)")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString changedWhileRead(const QString &path)
+{
+    return QStringLiteral("\"%1\" changed while it was read; close the program writing it and try again")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QList<const Item *> foldersOnTheWay(const Listing &listing, const Item &item)
+{
+    QList<const Item *> way{&listing.root};
+    const QStringList parts = item.relative.split(QLatin1Char('/'));
+    QString relative;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        relative = relative.isEmpty() ? parts.at(i) : relative + QLatin1Char('/') + parts.at(i);
+        const auto found = std::find_if(listing.items.begin(), listing.items.end(), [&](const Item &folder) {
+            return folder.kind == Kind::Folder && folder.relative == relative;
+        });
+        if (found == listing.items.end())
+            return {};
+        way << &*found;
+    }
+    return way;
+}
 
 ListingBuilder::ListingBuilder(const QString &root, int maxItems) : m_root(QDir::cleanPath(root)), m_maxItems(maxItems)
 {

@@ -5,6 +5,13 @@
 // the count that stops the walk.
 namespace FolderWalk {
 
+// The messages of a read of a walked file, the same on both systems.
+QString replacedWhileRead(const QString &path);
+QString changedWhileRead(const QString &path);
+// The folders on the way to an item, as the walk listed them (the root first), or nullopt-like empty when
+// one of them is not among the listing's folders.
+QList<const Item *> foldersOnTheWay(const Listing &listing, const Item &item);
+
 class ListingBuilder {
 public:
     ListingBuilder(const QString &root, int maxItems);
@@ -22,6 +29,7 @@ public:
     bool add(const Item &item);
     bool complete() const { return m_listing.complete; }
 
+    void setRoot(const Item &root) { m_listing.root = root; }
     Listing take() { return std::move(m_listing); }
 
 private:

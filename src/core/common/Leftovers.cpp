@@ -1,101 +1,92 @@
 #include "core/common/Leftovers.h"
+#include "core/common/OwnerLock.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-
-#include <algorithm>
+#include <QRandomGenerator>
 
 namespace Leftovers {
 
 namespace {
 
-// The files the program rewrites through its atomic writer, in its workspace and configurations.
-bool isOwnFileName(QStringView name)
+// Lower case letters and digits: one name on every file system, whether it folds case or not.
+QString randomPart()
 {
-    static const QLatin1String names[] = {QLatin1String("ParGen.xml"), QLatin1String("DALI_Access.xml"),
-                                          QLatin1String("DALI2_Access.xml"), QLatin1String("bank.bin"),
-                                          QLatin1String("Tessora.xml"), QLatin1String("Ethernet_Update.xml")};
-    for (const QLatin1String &own : names)
-        if (name == own)
-            return true;
-    return false;
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString part;
+    for (int i = 0; i < 12; ++i)
+        part += QLatin1Char(letters[QRandomGenerator::system()->bounded(int(sizeof letters - 1))]);
+    return part;
 }
 
-// Qt replaces the six X of its templates with letters (digits in older versions).
-bool isRandomPart(QStringView part)
+QString lockOf(const QString &path)
 {
-    if (part.size() != 6)
-        return false;
-    for (const QChar c : part)
-        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-              || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
-            return false;
-    return true;
+    return path + QLatin1String(LockSuffix);
 }
 
-// All small, all capitals, or a capital and then small letters: how a word is written.
-bool readsAsWord(QStringView part)
-{
-    const auto lower = [](QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z'); };
-    const auto upper = [](QChar c) { return c >= QLatin1Char('A') && c <= QLatin1Char('Z'); };
-    const QStringView rest = part.mid(1);
-    return std::all_of(part.begin(), part.end(), lower) || std::all_of(part.begin(), part.end(), upper)
-        || (upper(part.front()) && std::all_of(rest.begin(), rest.end(), lower));
-}
-
-// Only a real folder or a real file is ours; a link of such a name is the user's.
-bool isStaleEntry(const QFileInfo &info)
-{
-    if (info.isSymLink())
-        return false;
-    return (info.isDir() || info.isFile()) && isStale(info.fileName(), info.isDir(), info.lastModified().toSecsSinceEpoch());
-}
-
+// A folder is removed with what it holds; a link of such a name goes as a link, its target stays.
 bool remove(const QFileInfo &info)
 {
-    if (info.isDir())
+    if (info.isDir() && !info.isSymLink())
         return QDir(info.absoluteFilePath()).removeRecursively();
     return QFile::remove(info.absoluteFilePath());
 }
 
 }
 
-bool isOwnTemporary(const QString &name, bool folder)
+bool isOwnName(const QString &name)
 {
-    const QLatin1String prefix(ImportFolderPrefix);
-    if (folder)
-        return name.startsWith(prefix) && isRandomPart(QStringView(name).mid(prefix.size()));
-    const qsizetype dot = name.size() - 7;
-    if (dot <= 0 || name.at(dot) != QLatin1Char('.'))
-        return false;
-    const QStringView part = QStringView(name).mid(dot + 1);
-    return isRandomPart(part) && !readsAsWord(part) && isOwnFileName(QStringView(name).left(dot));
+    return name.startsWith(QLatin1String(Marker), Qt::CaseInsensitive);
 }
 
-bool isStale(const QString &name, bool folder, qint64 modified)
+std::unique_ptr<Claim> Claim::make(const QString &folder, const QString &kind, QString *error)
 {
-    return isOwnTemporary(name, folder) && QDateTime::currentSecsSinceEpoch() - modified > StaleAfterSeconds;
+    // A name taken meanwhile, or a lock removed by a cleaner just as it was made, is tried again.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const QString path = QDir(folder).filePath(QLatin1String(Marker) + kind + QLatin1Char('-') + randomPart());
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
+            continue;
+        std::unique_ptr<OwnerLock> lock = OwnerLock::create(lockOf(path), error);
+        if (!lock)
+            continue;
+        std::unique_ptr<Claim> claim(new Claim);
+        claim->m_path = path;
+        claim->m_lock = std::move(lock);
+        return claim;
+    }
+    return nullptr;
 }
 
-void removeStale(const QString &folder)
+Claim::~Claim() = default;
+
+bool isInUse(const QString &path)
+{
+    return OwnerLock::isHeld(lockOf(path));
+}
+
+void removeDead(const QString &folder)
 {
     const QFileInfoList found = QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo &info : found)
-        if (isStaleEntry(info))
+    // An item goes while its free lock is taken, and the lock after it, so that an item is never seen
+    // without its lock while it is being removed; a lock of no item goes on its own.
+    for (const QFileInfo &info : found) {
+        const QString name = info.fileName();
+        if (!isOwnName(name) || name.endsWith(QLatin1String(LockSuffix)))
+            continue;
+        bool absent = false;
+        const std::unique_ptr<OwnerLock> taken = OwnerLock::takeFree(lockOf(info.absoluteFilePath()), &absent);
+        if (taken || absent)
             remove(info);
-}
-
-void removeStaleTemporariesOf(const QString &path)
-{
-    const QFileInfo target(path);
-    if (!isOwnFileName(target.fileName()))
-        return;
-    const QFileInfoList found = target.dir().entryInfoList({target.fileName() + QStringLiteral(".??????")},
-                                                          QDir::Files | QDir::Hidden | QDir::System);
-    for (const QFileInfo &info : found)
-        if (isStaleEntry(info))
-            remove(info);
+    }
+    for (const QFileInfo &info : found) {
+        const QString name = info.fileName();
+        if (!isOwnName(name) || !name.endsWith(QLatin1String(LockSuffix)))
+            continue;
+        const QString item = info.absoluteFilePath().chopped(int(qstrlen(LockSuffix)));
+        bool absent = false;
+        if (!QFileInfo::exists(item) && !QFileInfo(item).isSymLink())
+            OwnerLock::takeFree(info.absoluteFilePath(), &absent); // removed as it goes
+    }
 }
 
 }

@@ -1,30 +1,43 @@
 #pragma once
 #include <QString>
+#include <memory>
 
-// What the program's own writes leave behind when they are stopped half-way: the temporary file of an
-// atomic write of one of the files the program keeps ("bank.bin" and six letters: "bank.bin.kQzWtr", as
-// Qt names it) and the folder an import builds the configuration in (".tessora-import-" and six letters).
-// They are removed the next time their folder is used, once older than any running write could be.
+class OwnerLock;
+
+// The temporary files and folders of the program's own writes: the file a save writes before it takes
+// the place of the old one, the folder an import builds a configuration in. Each has a name that starts
+// with Marker, which the name rules refuse for anything else, and a lock file beside it
+// ("<name>.lock") that its process holds while it runs. Only such names are ever removed, and only once
+// nobody holds their lock: a stopped save or import leaves them, the next save, import or start in that
+// folder removes them. Every other name is the user's, however it looks.
 namespace Leftovers {
 
-// An import of the largest archive, or a save, takes seconds; an hour is beyond any of them.
-inline constexpr qint64 StaleAfterSeconds = 60 * 60;
+inline constexpr const char *Marker = ".~tessora-";
+inline constexpr const char *LockSuffix = ".lock";
 
-inline constexpr const char *ImportFolderPrefix = ".tessora-import-";
+// True for a name of the program's own, the lock files among them.
+bool isOwnName(const QString &name);
 
-// True for the folder of an import, or for the file of a save: each kind has its own form. The six
-// letters of a save's file are Qt's, in both letter cases at random; six that read as a word ("backup",
-// "BEFORE", "Backup") are taken for the user's own copy of the file, which is never removed. A stopped
-// save leaves such a name about once in twenty times; it stays, and is carried as any other file.
-bool isOwnTemporary(const QString &name, bool folder);
+// A fresh temporary name in a folder, claimed by holding its lock for as long as this lives. The item
+// itself (at path()) is made by the owner, after the claim and before it lets go.
+class Claim {
+public:
+    // kind names what it is for ("save", "import"); null when no lock can be made there (why in *error).
+    static std::unique_ptr<Claim> make(const QString &folder, const QString &kind, QString *error);
+    ~Claim();
+    QString path() const { return m_path; }
 
-// True for a temporary of ours whose age (from modified, seconds since the epoch) is beyond StaleAfterSeconds.
-bool isStale(const QString &name, bool folder, qint64 modified);
+private:
+    Claim() = default;
+    QString m_path;
+    std::unique_ptr<OwnerLock> m_lock;
+};
 
-// Removes the stale ones directly in folder; what cannot be removed is left for the next time.
-void removeStale(const QString &folder);
+// True while the process that made the temporary item at path still runs.
+bool isInUse(const QString &path);
 
-// The same for the temporary files of an atomic write of path only.
-void removeStaleTemporariesOf(const QString &path);
+// Removes, directly in folder, the temporary items of processes that no longer run, and their locks;
+// what cannot be removed is left for the next time.
+void removeDead(const QString &folder);
 
 }

@@ -99,7 +99,7 @@ void Scanner::scan(const Unit *units, qsizetype count)
             if (i == count)
                 return;
         } else if (m_state == State::StartTag) {
-            const qsizetype room = MaxStartTagLength - 1 - m_tagLength; // characters before the limit is met
+            const qsizetype room = MaxStartTagLength - 1 - m_tagLength; // units before the limit is met
             const qsizetype end = i + qMin(count - i, qMax<qsizetype>(room, 0));
             qsizetype j = i;
             while (j < end && !mattersInTag(units[j]))
@@ -222,9 +222,11 @@ void Scanner::startTag(char16_t c)
         return;
     }
     if (m_tagLength >= MaxStartTagLength)
-        m_refused = QStringLiteral("the start tag on line %1 is longer than %2 characters")
+        // Counted as the file is scanned: bytes, or 16-bit units of a UTF-16 or UTF-32 file once decoded.
+        m_refused = QStringLiteral("the start tag on line %1 is longer than %2 %3")
                         .arg(m_tagLine)
-                        .arg(MaxStartTagLength);
+                        .arg(MaxStartTagLength)
+                        .arg(m_decoder ? QStringLiteral("16-bit units") : QStringLiteral("bytes"));
 }
 
 bool Scanner::readsLike(QStringView declaredEncoding) const

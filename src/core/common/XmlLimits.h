@@ -11,7 +11,8 @@
 namespace XmlLimits {
 
 inline constexpr int MaxAttributes = 1000;
-inline constexpr qsizetype MaxStartTagLength = 256 * 1024; // characters, from "<" to ">"
+// From "<" to ">", in bytes (in 16-bit units for a UTF-16 or UTF-32 file, which is scanned decoded).
+inline constexpr qsizetype MaxStartTagLength = 256 * 1024;
 
 // The same check over a file read piece by piece, so that the reader can be given each piece as soon
 // as it has been checked and the file never has to be held whole.

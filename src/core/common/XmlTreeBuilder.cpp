@@ -253,10 +253,9 @@ Result<Document> Builder::run()
                 return refusal(QStringLiteral("its encoding \"%1\" is not one the program reads").arg(encoding));
             break;
         case QXmlStreamReader::DTD:
-            // Entity expansion is never needed by our files and is the way to make a small file huge.
-            if (!reader.entityDeclarations().isEmpty())
-                return refusal(QStringLiteral("entity declarations are not accepted"));
-            break;
+            // The program's files never carry one. Its entities and attribute defaults would reach the
+            // tree, each default once per element: a way to make a small file huge.
+            return refusal(QStringLiteral("a document type declaration is not accepted (the program's files carry none)"));
         case QXmlStreamReader::StartElement:
             if (m_depth == 0) {
                 if (!rootSeen)

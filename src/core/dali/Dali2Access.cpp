@@ -237,6 +237,9 @@ Result<Dali2ImageRules> imageRules(const XmlChildren::LoadedFile &file)
 
     const RowAttributes step(*root, FunctionNames);
     for (const Element &e : rows(root->child(QLatin1String(FunctionsSection)))) {
+        // The image has room for this many; rows past them are never read, nor kept.
+        if (rules.functions.size() >= ImageFunctionRules)
+            break;
         FunctionCodes f;
         f.function = quint8(Function_Code(step.value(e, FunctionName)));
         f.condition = quint8(Condition_Code(step.value(e, Condition)));

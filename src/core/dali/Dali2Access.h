@@ -98,6 +98,9 @@ inline constexpr const char *SetAccessSection = "DALI2_SetAccess_Rules";
 inline constexpr const char *RowName = "row";
 inline constexpr int MaxSetAccessRules = 256;
 inline constexpr int MaxFunctionRules = 250;
+// The function records of the image past record 0 (the image builder checks that they agree): the
+// function rows read for the image, however many the file holds.
+inline constexpr int ImageFunctionRules = 255;
 
 // The attribute names in file order.
 const QStringList &setAccessAttributes();

@@ -178,7 +178,14 @@ bool addressConflict(const Device &d)
 
 bool addressUsable(const Device &d)
 {
-    return d.hasIp && d.ip != 0 && addressState(d) != AddressState::NotSet && !addressConflict(d);
+    const AddressState state = addressState(d);
+    return d.hasIp && d.ip != 0 && (state == AddressState::Set || state == AddressState::SetByDhcp)
+        && !addressConflict(d);
+}
+
+bool addressActive(const Device &d)
+{
+    return addressUsable(d) && !d.nameOfStation.isEmpty();
 }
 
 IdentifyReply parseIdentifyResponse(const QByteArray &frame, const MacAddress &ourMac, quint32 xid)

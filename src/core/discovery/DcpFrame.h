@@ -64,9 +64,14 @@ enum class AddressState { NotSet, Set, SetByDhcp, Unknown };
 // How the device got its address, the conflict bit left out; NotSet for a device without an IP block.
 AddressState addressState(const Device &device);
 bool addressConflict(const Device &device);
-// Whether an update sent to the device's address reaches this device: an address that is set, not
-// 0.0.0.0, and that no other device answers for.
+// Whether an update sent to the device's address reaches this device: an address that is set (by a Set
+// or by DHCP; a state the protocol does not define is not taken on trust), not 0.0.0.0, and that no other
+// device answers for.
 bool addressUsable(const Device &device);
+// Whether the device answers on that address now: usable, and the device has a name of station. A
+// device may keep an address set before its name inactive until it is named, and answer the Set with
+// success all the same.
+bool addressActive(const Device &device);
 
 // The Identify All request to the DCP multicast address. responseDelayFactor: the devices spread their
 // answers over this many 10 ms steps (clamped to 1..0x1900).

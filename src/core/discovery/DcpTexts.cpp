@@ -1,6 +1,7 @@
 #include "core/discovery/DcpTexts.h"
 
 #include "core/common/StringTable.h"
+#include "core/discovery/GatewayIdentity.h"
 
 namespace DcpTexts {
 
@@ -12,6 +13,7 @@ constexpr int SetText = 886;
 constexpr int SetByDhcpText = 887;
 constexpr int UnknownStateText = 888;
 constexpr int ConflictText = 889;
+constexpr int WithoutNameText = 855;
 
 }
 
@@ -35,7 +37,15 @@ QString addressState(const Dcp::Device &d, const StringTable &strings)
         state = strings.at(UnknownStateText).arg(QStringLiteral("0x%1").arg(d.ipInfo & 0x7F, 2, 16, QLatin1Char('0')));
         break;
     }
+    // An address set before the name: the device answered the Set, but does not use the address yet.
+    if (Dcp::addressUsable(d) && !Dcp::addressActive(d))
+        state = strings.at(WithoutNameText).arg(state);
     return Dcp::addressConflict(d) ? strings.at(ConflictText).arg(state) : state;
+}
+
+QString notOurGateway(const Dcp::Device &device, const StringTable &strings)
+{
+    return GatewayIdentity::isGateway(device) ? QString() : strings.at(NotOurGateway);
 }
 
 QString currentName(const Dcp::Device &d, const StringTable &strings)

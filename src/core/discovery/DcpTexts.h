@@ -31,6 +31,13 @@ inline constexpr int NameRefused = 891;
 inline constexpr int ResetDone = 892;
 inline constexpr int NameHeldByAnother = 893;    // %1 the MAC addresses of the other devices
 inline constexpr int AddressHeldByAnother = 894; // %1 the MAC addresses of the other devices
+inline constexpr int UseHint = 854;
+inline constexpr int UseForeignQuestion = 856; // %1 the device's address
+inline constexpr int AssignNameAndAddress = 895;
+inline constexpr int AssignNameAndAddressTitle = 896;
+inline constexpr int NameAndAddressQuestion = 897; // %1 name, %2 address, %3 mask, %4 gateway, %5 MAC, %6 name now
+inline constexpr int UseNeedsName = 898;
+inline constexpr int UseNeedsAddress = 899;
 
 // What a block error of a Set answer means; every code a device may send has its own text.
 QString blockError(quint8 code, const StringTable &strings);
@@ -38,6 +45,10 @@ QString blockError(quint8 code, const StringTable &strings);
 // The state of the device's address as the search window shows it ("set", "set, address conflict");
 // empty for a device without an IP block.
 QString addressState(const Dcp::Device &device, const StringTable &strings);
+
+// The sentence that a question or the command line adds for a device that is not one of our gateways
+// (GatewayIdentity::isGateway); empty for one of ours.
+QString notOurGateway(const Dcp::Device &device, const StringTable &strings);
 
 // How a question names the device's present name of station: quoted, or "without a name of station".
 QString currentName(const Dcp::Device &device, const StringTable &strings);

@@ -54,7 +54,15 @@ constexpr bpf_u_int32 PCAP_NETMASK_UNKNOWN = 0xffffffff;
 
 constexpr int SnapLength = 4096;
 constexpr int BufferTimeoutMs = 10;
+constexpr int PollPauseMs = 1;
 constexpr const char *Filter = "ether proto 0x8892 or (vlan and ether proto 0x8892)";
+
+// Wine marks the libraries it implements itself in the header of their image.
+bool wineBuiltin(HMODULE module)
+{
+    static const char signature[] = "Wine builtin DLL";
+    return std::memcmp(reinterpret_cast<const char *>(module) + 0x40, signature, sizeof signature - 1) == 0;
+}
 
 // The functions of wpcap.dll we call.
 struct Wpcap {
@@ -65,7 +73,10 @@ struct Wpcap {
     int (*set_snaplen)(pcap_t *, int) = nullptr;
     int (*set_promisc)(pcap_t *, int) = nullptr;
     int (*set_timeout)(pcap_t *, int) = nullptr;
-    int (*set_immediate_mode)(pcap_t *, int) = nullptr;
+    int (*set_immediate_mode)(pcap_t *, int) = nullptr; // optional, see open()
+    int (*setmintocopy)(pcap_t *, int) = nullptr;       // optional, see open()
+    int (*setnonblock)(pcap_t *, int, char *) = nullptr;
+    bool wine = false; // Wine's own wpcap.dll, over the system's libpcap
     int (*activate)(pcap_t *) = nullptr;
     char *(*geterr)(pcap_t *) = nullptr;
     const char *(*statustostr)(int) = nullptr;
@@ -102,7 +113,16 @@ struct Wpcap {
         resolve(set_snaplen, "pcap_set_snaplen", missing);
         resolve(set_promisc, "pcap_set_promisc", missing);
         resolve(set_timeout, "pcap_set_timeout", missing);
-        resolve(set_immediate_mode, "pcap_set_immediate_mode", missing);
+        // Immediate delivery of each frame: pcap_set_immediate_mode where the library has it, else a
+        // minimum of 0 bytes to copy. Without either, the short buffer timeout still ends every wait.
+        // Wine's own wpcap.dll lists pcap_setmintocopy, but as a stub that ends the program when called;
+        // it hands the capture to the system's libpcap, whose buffer timeout does the same.
+        QStringList optional;
+        resolve(set_immediate_mode, "pcap_set_immediate_mode", optional);
+        resolve(setmintocopy, "pcap_setmintocopy", optional);
+        wine = wineBuiltin(module);
+        if (wine)
+            setmintocopy = nullptr;
         resolve(activate, "pcap_activate", missing);
         resolve(geterr, "pcap_geterr", missing);
         resolve(statustostr, "pcap_statustostr", missing);
@@ -111,6 +131,8 @@ struct Wpcap {
         resolve(freecode, "pcap_freecode", missing);
         resolve(sendpacket, "pcap_sendpacket", missing);
         resolve(next_ex, "pcap_next_ex", missing);
+        if (wine)
+            resolve(setnonblock, "pcap_setnonblock", missing);
         resolve(close, "pcap_close", missing);
         if (!missing.isEmpty()) {
             FreeLibrary(module);
@@ -213,7 +235,8 @@ public:
         api.set_snaplen(m_pcap, SnapLength);
         api.set_promisc(m_pcap, 0);
         api.set_timeout(m_pcap, BufferTimeoutMs);
-        api.set_immediate_mode(m_pcap, 1);
+        if (api.set_immediate_mode)
+            api.set_immediate_mode(m_pcap, 1);
         const int rc = api.activate(m_pcap);
         if (rc < 0) {
             const QString detail = QString::fromLocal8Bit(api.geterr(m_pcap));
@@ -222,6 +245,19 @@ public:
             if (rc == PCAP_ERROR_PERM_DENIED)
                 return {Error::Kind::NoPermission, detail};
             return {Error::Kind::Failed, detail.isEmpty() ? QString::fromLatin1(api.statustostr(rc)) : detail};
+        }
+        // Without immediate mode, frames are handed over as soon as they are copied (set on the activated
+        // capture, as the call requires), or at the end of the short buffer timeout at the latest.
+        if (!api.set_immediate_mode && api.setmintocopy)
+            api.setmintocopy(m_pcap, 0);
+        // Linux's libpcap waits for the next frame however long it takes once one block of frames was
+        // handed over (the buffer timeout of its memory-mapped capture runs only while frames wait), so a
+        // search would never end. Under Wine the capture is read without waiting, and receive() paces it.
+        m_polled = api.wine && api.setnonblock(m_pcap, 1, errbuf) == 0;
+        if (api.wine && !m_polled) {
+            const QString detail = QString::fromLocal8Bit(errbuf);
+            close();
+            return {Error::Kind::Failed, detail};
         }
         bpf_program program {};
         if (api.compile(m_pcap, &program, Filter, 1, PCAP_NETMASK_UNKNOWN) != 0 || api.setfilter(m_pcap, &program) != 0) {
@@ -251,8 +287,8 @@ public:
         return {};
     }
 
-    // pcap_next_ex returns after the buffer timeout when nothing came; our own requests are seen too
-    // (Npcap has no direction filter) and are skipped by their sender address.
+    // pcap_next_ex returns after the buffer timeout when nothing came (at once when polled); our own
+    // requests are seen too (Npcap has no direction filter) and are skipped by their sender address.
     std::optional<QByteArray> receive(QDeadlineTimer deadline) override
     {
         if (!m_pcap)
@@ -266,6 +302,8 @@ public:
                 m_failed = true;
                 return std::nullopt;
             }
+            if (rc == 0 && m_polled)
+                Sleep(PollPauseMs);
             if (rc == 0 || header->caplen != header->len || header->caplen < 12)
                 continue;
             if (std::memcmp(data + 6, m_mac.data(), m_mac.size()) == 0)
@@ -287,6 +325,7 @@ private:
     pcap_t *m_pcap = nullptr;
     QString m_name;
     bool m_failed = false; // the next open() makes a new capture
+    bool m_polled = false; // read without waiting (see open())
     MacAddress m_mac {};
 };
 

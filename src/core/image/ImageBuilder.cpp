@@ -65,6 +65,8 @@ quint32 fillRules(ConfigurationImage &image, const QList<SetAccessCodes> &rules)
     return highest;
 }
 
+static_assert(Dali2Access::ImageFunctionRules == MaxFunctionRules, "the rows read for the image are the rows it holds");
+
 void fillFunctions(ConfigurationImage &image, const QList<FunctionCodes> &functions)
 {
     // Record 0 means "no function"; function rule i lands in record i.

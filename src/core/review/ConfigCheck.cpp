@@ -1,5 +1,7 @@
 #include "ConfigCheck.h"
+#include "ReviewText.h"
 
+#include "core/comm/AddressRules.h"
 #include "core/comm/OutputBytes.h"
 #include "core/comm/ParGen.h"
 #include "core/comm/ParGenRules.h"
@@ -106,6 +108,8 @@ private:
         const QList<int> failures = ParGenRules::failures(fields);
         for (int number : failures)
             add(Kind::ValueRule, file, m_strings.at(number), number);
+        if (const AddressRules::Fault fault = AddressRules::check(fields); fault != AddressRules::Fault::None)
+            add(Kind::AddressRule, file, AddressRules::faultText(fault, m_strings), AddressRules::textNumber(fault));
         checkBlanksBeforeNumbers(raw, failures);
         if (const StationName::Fault fault = StationName::check(fields.nameOfStation);
             fault != StationName::Fault::None)
@@ -262,6 +266,7 @@ QString kindName(Kind kind)
     case Kind::UnreadableFile: return QStringLiteral("unreadable-file");
     case Kind::Structure: return QStringLiteral("structure");
     case Kind::ValueRule: return QStringLiteral("value-rule");
+    case Kind::AddressRule: return QStringLiteral("address-rule");
     case Kind::NameOfStation: return QStringLiteral("name-of-station");
     case Kind::RuleCheck: return QStringLiteral("rule-check");
     case Kind::NoInputData: return QStringLiteral("no-input-data");
@@ -277,9 +282,10 @@ QString kindName(Kind kind)
 
 QString line(const Problem &p)
 {
+    // A message of several lines is one line here; what the files put into it is shown as diff shows it.
     QString message = p.message;
-    message.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return p.file + QStringLiteral(": ") + message;
+    message.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return ReviewText::escapedControls(p.file + QStringLiteral(": ") + message);
 }
 
 QByteArray toJson(const QList<Problem> &problems)

@@ -6,7 +6,7 @@
 class StringTable;
 
 // Every problem of a configuration at once, instead of one message box at a time: the value rules of
-// the communication settings and the DALI-2 rule check with the windows' own messages (every failing
+// the communication settings, the address rules of IPv4 and PROFINET, and the DALI-2 rule check with the windows' own messages (every failing
 // row, not only the first), files missing or not readable, a name of station PROFINET does not accept,
 // a GSDML file without input data or with more than PROFINET carries, rows the windows would drop
 // without a word, an image that cannot be built, numbers that the windows show as one number and the
@@ -18,6 +18,7 @@ enum class Kind {
     UnreadableFile, // not well-formed XML, or not readable at all
     Structure,      // well-formed, but without the elements its readers need
     ValueRule,      // a value rule of the communication settings
+    AddressRule,    // an address, mask or gateway that IPv4 and PROFINET forbid: the device refuses it
     NameOfStation,  // a name of station PROFINET does not accept
     RuleCheck,      // a failing row of the DALI-2 rule check
     NoInputData,    // the GSDML file would declare no input data

@@ -1,7 +1,9 @@
 #include "ConfigDiff.h"
+#include "ReviewText.h"
 
 #include "core/comm/ParGen.h"
 #include "core/common/StringTable.h"
+#include "core/common/TextRules.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
 
@@ -14,44 +16,6 @@ namespace ConfigDiff {
 namespace {
 
 using Key = ParGen::Key;
-
-// Characters that would break, end or reorder the line a value stands in.
-bool breaksTheLine(char32_t c)
-{
-    switch (c) {
-    case 0x061C: case 0x200E: case 0x200F: case 0x2028: case 0x2029:
-    case 0x202A: case 0x202B: case 0x202C: case 0x202D: case 0x202E:
-    case 0x2066: case 0x2067: case 0x2068: case 0x2069:
-        return true;
-    default:
-        return c < 0x20 || (c >= 0x7F && c <= 0x9F);
-    }
-}
-
-// A value as one line of text between double quotes: control characters, and the quote and backslash
-// that would make the escapes ambiguous, written as escapes.
-QString escaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\\': out += QLatin1String("\\\\"); continue;
-        case u'"': out += QLatin1String("\\\""); continue;
-        case u'\n': out += QLatin1String("\\n"); continue;
-        case u'\r': out += QLatin1String("\\r"); continue;
-        case u'\t': out += QLatin1String("\\t"); continue;
-        default: break;
-        }
-        if (breaksTheLine(u))
-            out += u <= 0xFF ? QStringLiteral("\\x%1").arg(uint(u), 2, 16, QLatin1Char('0'))
-                             : QStringLiteral("\\u%1").arg(uint(u), 4, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
 
 QString yesNo(bool on)
 {
@@ -239,9 +203,20 @@ Result<QList<Difference>> compare(const QString &folderA, const QString &folderB
     return c.out;
 }
 
+void appendLine(QByteArray &out, const Difference &d)
+{
+    out += d.file.toUtf8() + ": ";
+    ReviewText::appendEscapedValue(out, d.name);
+    out += ": \"";
+    ReviewText::appendEscapedValue(out, d.a);
+    out += "\" -> \"";
+    ReviewText::appendEscapedValue(out, d.b);
+    out += "\"\n";
+}
+
 QString line(const Difference &d)
 {
-    return QStringLiteral("%1: %2: \"%3\" -> \"%4\"").arg(d.file, escaped(d.name), escaped(d.a), escaped(d.b));
+    return QStringLiteral("%1: %2: \"%3\" -> \"%4\"").arg(d.file, ReviewText::escapedValue(d.name), ReviewText::escapedValue(d.a), ReviewText::escapedValue(d.b));
 }
 
 }

@@ -26,5 +26,8 @@ Result<QList<Difference>> compare(const QString &folderA, const QString &folderB
 
 // One line: FILE: NAME: "A" -> "B".
 QString line(const Difference &difference);
+// The same line in UTF-8 with its line end, appended to out: values as large as their files are escaped
+// straight into it.
+void appendLine(QByteArray &out, const Difference &difference);
 
 }

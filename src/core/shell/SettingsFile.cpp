@@ -109,6 +109,9 @@ std::optional<QHash<QString, std::optional<QString>>> scan(const QByteArray &byt
             }
             --depth;
             break;
+        // The program's settings carry no document type; its defaults and entities are never taken.
+        case QXmlStreamReader::DTD:
+            return std::nullopt;
         case QXmlStreamReader::Characters:
             if (depth == 3 && !capturing.isEmpty() && captured)
                 *captured += r.text();

@@ -24,7 +24,8 @@ bool canCreateFilesIn(const QString &folder)
 {
     if (!QFileInfo(folder).isDir())
         return false;
-    QTemporaryFile probe(join(folder, QStringLiteral(".tessora-write-test-XXXXXX")));
+    // Of the program's own naming, so that one a killed start left is removed by the next.
+    QTemporaryFile probe(join(folder, QLatin1String(Leftovers::Marker) + QStringLiteral("write-test-XXXXXX")));
     return probe.open();
 }
 
@@ -84,6 +85,9 @@ void initFolders(Globals &g, const Layout &layout)
         if (!QFileInfo(folder).isDir())
             QDir().mkdir(folder);
     }
+    // What a stopped save of the settings or a killed import left.
+    Leftovers::removeDead(g.programFolder);
+    Leftovers::removeDead(g.projectsFolder);
 }
 
 UpdaterPlace findUpdateProgram(const Globals &g)
@@ -146,8 +150,12 @@ void reopen(Globals &g)
     if (g.activeConfigName.isEmpty() || !FolderNames::staysInside(g.activeConfigName))
         return;
     const QString folder = join(g.projectsFolder, FolderNames::localName(g.activeConfigName));
-    if (QFileInfo(folder).isDir())
+    if (QFileInfo(folder).isDir()) {
         g.activeConfigFolder = folder;
+        // What a stopped save of one of its files left.
+        Leftovers::removeDead(folder);
+        Leftovers::removeDead(join(folder, QStringLiteral("bin")));
+    }
 }
 
 int checkNewName(const QString &projectsFolder, const QString &name, QString *folder)
@@ -171,7 +179,7 @@ int createConfiguration(Globals &g, const QString &name)
     QString folder;
     if (const int failure = checkNewName(g.projectsFolder, name, &folder))
         return failure;
-    Leftovers::removeStale(QFileInfo(folder).absolutePath());
+    Leftovers::removeDead(QFileInfo(folder).absolutePath());
     // One level only: a name with a separator needs its parent configuration to exist already.
     if (!QDir().mkdir(folder))
         return 105;
@@ -185,7 +193,10 @@ int createConfiguration(Globals &g, const QString &name)
 QStringList Load_Existing_Configuration(const QString &projectsFolder)
 {
     // No QDir::Hidden and no QDir::System: those folders are skipped; the order stays the file system's.
-    return QDir(projectsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    // An import's folder is hidden by its dot on Linux only: it is skipped by its name on both systems.
+    QStringList names = QDir(projectsFolder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Unsorted);
+    names.removeIf([](const QString &name) { return Leftovers::isOwnName(name); });
+    return names;
 }
 
 int Search_Open_Conf(const QStringList &names, const QString &name)

@@ -67,7 +67,8 @@ int checkNewName(const QString &projectsFolder, const QString &name, QString *fo
 // not a fit name). Leftovers of stopped imports beside it are removed first.
 int createConfiguration(Globals &g, const QString &name);
 
-// The configuration folders in the order the file system gives them; hidden and system folders skipped.
+// The configuration folders in the order the file system gives them; hidden and system folders, and the
+// program's own temporary ones, skipped.
 QStringList Load_Existing_Configuration(const QString &projectsFolder);
 
 // Index of the first entry equal to name ignoring letter case, or -1.

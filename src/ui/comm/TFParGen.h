@@ -52,6 +52,8 @@ private:
     void Btn_OKClick();
     void Btn_CancelClick();
     bool confirmNameOfStation();
+    // The address rules of IPv4 and PROFINET, as a warning: true when they pass or the user keeps the values.
+    bool confirmAddress();
     void setProfinetExpanded(bool expanded);
     void setDaliExpanded(bool expanded);
     bool octetKeyPress(QLineEdit *field, QKeyEvent *key);

@@ -2,6 +2,7 @@
 #include "ui/comm/TFParGen.h"
 
 #include "core/comm/OutputBytes.h"
+#include "core/comm/AddressRules.h"
 #include "core/comm/ParGenRules.h"
 #include "core/comm/StationName.h"
 #include "core/shell/Globals.h"
@@ -168,9 +169,33 @@ bool TFParGen::confirmNameOfStation()
     return false;
 }
 
+bool TFParGen::confirmAddress()
+{
+    const AddressRules::Fault fault = AddressRules::check(fields());
+    if (fault == AddressRules::Fault::None)
+        return true;
+    const QString question = m_globals.str(AddressRules::WarningIntro) + QLatin1String("\n")
+        + AddressRules::faultText(fault, m_globals.strings) + QLatin1String("\n\n")
+        + m_globals.str(AddressRules::WarningQuestion);
+    if (m_prompts.confirmYesNo(this, question) == Prompts::Answer::Yes)
+        return true;
+    // Back to the first field of what the rule is about: the mask, the gateway or the address.
+    if (!m_profinetVisible)
+        setProfinetExpanded(true);
+    const bool gateway = fault == AddressRules::Fault::GatewayOutside || fault == AddressRules::Fault::GatewayIsAddress;
+    QLineEdit *field = m_octets[fault == AddressRules::Fault::MaskNotContiguous ? 4 : gateway ? 8 : 0];
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+    return false;
+}
+
 void TFParGen::Btn_OKClick()
 {
     if (!Controllo_Dati())
+        return;
+    // An address a device refuses is saved only when the user says so (a file may be meant for a
+    // network to come); the octet rules above decide what can be saved at all.
+    if (!confirmAddress())
         return;
     // The name is saved as typed, also when the user keeps one that PROFINET does not accept.
     if (!confirmNameOfStation())

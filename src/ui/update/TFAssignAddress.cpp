@@ -1,5 +1,6 @@
 #include "ui/update/TFAssignAddress.h"
 
+#include "core/comm/AddressRules.h"
 #include "core/comm/ParGenRules.h"
 #include "core/common/TextRules.h"
 #include "core/discovery/DcpTexts.h"
@@ -96,8 +97,14 @@ ParGenFields TFAssignAddress::fields() const
 
 QString TFAssignAddress::check() const
 {
-    const int failure = ParGenRules::firstFailure(fields());
-    return failure == 0 ? QString() : m_globals.str(failure);
+    const ParGenFields f = fields();
+    if (const int failure = ParGenRules::firstFailure(f))
+        return m_globals.str(failure);
+    const AddressRules::Fault fault = AddressRules::check(f);
+    if (fault == AddressRules::Fault::None)
+        return QString();
+    return m_globals.str(AddressRules::CannotAssign) + QLatin1Char('\n')
+        + AddressRules::faultText(fault, m_globals.strings);
 }
 
 quint32 TFAssignAddress::value(int firstOctet) const

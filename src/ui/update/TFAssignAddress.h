@@ -6,7 +6,8 @@
 class QLineEdit;
 
 // "Assign address…" of the device search: address, subnet mask and default gateway for the chosen
-// device, from the configuration, judged by the octet rules of the communication settings.
+// device, from the configuration, judged by the octet rules of the communication settings and by the
+// address rules of IPv4 and PROFINET.
 class TFAssignAddress final : public DcpSetDialog {
     Q_OBJECT
 public:

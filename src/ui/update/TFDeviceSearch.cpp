@@ -3,6 +3,7 @@
 #include "core/discovery/DcpTexts.h"
 #include "core/discovery/RawFramesAdvice.h"
 #include "core/shell/Globals.h"
+#include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TableKeys.h"
 #include "ui/common/UiStyle.h"
@@ -26,7 +27,7 @@ constexpr int Width = 880;
 constexpr int Height = 372;
 constexpr int ActionsTop = 254;
 constexpr int ActionGap = 12;
-constexpr int ActionWidth = (Width - 24 - 3 * ActionGap) / 4;
+
 
 }
 
@@ -60,18 +61,19 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     ASG_Devices->setGeometry(12, 46, Width - 24, 200);
 
     // What can be done with the chosen device, in a row below the list.
-    const auto action = [this](const char *name, UiStyle::Glyph glyph, int column) {
+    // Placed by placeActions() once they have their texts.
+    const auto action = [this](const char *name, UiStyle::Glyph glyph) {
         auto *b = new QPushButton(this);
         b->setObjectName(QLatin1String(name));
         b->setIcon(UiStyle::icon(glyph, 16));
         b->setAutoDefault(false);
-        b->setGeometry(12 + column * (ActionWidth + ActionGap), ActionsTop, ActionWidth, 28);
         return b;
     };
-    Btn_Blink = action("Btn_Blink", UiStyle::Glyph::Info, 0);
-    Btn_Assign_Name = action("Btn_Assign_Name", UiStyle::Glyph::Settings, 1);
-    Btn_Assign_Address = action("Btn_Assign_Address", UiStyle::Glyph::Settings, 2);
-    Btn_Reset = action("Btn_Reset", UiStyle::Glyph::Close, 3);
+    Btn_Blink = action("Btn_Blink", UiStyle::Glyph::Info);
+    Btn_Assign_Name = action("Btn_Assign_Name", UiStyle::Glyph::Settings);
+    Btn_Assign_Address = action("Btn_Assign_Address", UiStyle::Glyph::Settings);
+    Btn_Assign_Both = action("Btn_Assign_Both", UiStyle::Glyph::Settings);
+    Btn_Reset = action("Btn_Reset", UiStyle::Glyph::Close);
 
     L_Status = new QLabel(this);
     L_Status->setObjectName(QStringLiteral("L_Status"));
@@ -97,6 +99,7 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     connect(Btn_Blink, &QPushButton::clicked, this, &TFDeviceSearch::Btn_BlinkClick);
     connect(Btn_Assign_Name, &QPushButton::clicked, this, &TFDeviceSearch::Btn_Assign_NameClick);
     connect(Btn_Assign_Address, &QPushButton::clicked, this, &TFDeviceSearch::Btn_Assign_AddressClick);
+    connect(Btn_Assign_Both, &QPushButton::clicked, this, &TFDeviceSearch::Btn_Assign_BothClick);
     connect(Btn_Reset, &QPushButton::clicked, this, &TFDeviceSearch::Btn_ResetClick);
     connect(Btn_Use, &QPushButton::clicked, this, &TFDeviceSearch::Btn_UseClick);
     connect(Btn_Close, &QPushButton::clicked, this, &QDialog::reject);
@@ -115,7 +118,8 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
     setTabOrder(ASG_Devices, Btn_Blink);
     setTabOrder(Btn_Blink, Btn_Assign_Name);
     setTabOrder(Btn_Assign_Name, Btn_Assign_Address);
-    setTabOrder(Btn_Assign_Address, Btn_Reset);
+    setTabOrder(Btn_Assign_Address, Btn_Assign_Both);
+    setTabOrder(Btn_Assign_Both, Btn_Reset);
     setTabOrder(Btn_Reset, Btn_Use);
     setTabOrder(Btn_Use, Btn_Close);
 
@@ -134,14 +138,35 @@ void TFDeviceSearch::Set_Lang()
     Btn_Blink->setText(m_globals.str(812));
     Btn_Assign_Name->setText(m_globals.str(DcpTexts::AssignName));
     Btn_Assign_Address->setText(m_globals.str(DcpTexts::AssignAddress));
+    Btn_Assign_Both->setText(m_globals.str(DcpTexts::AssignNameAndAddress));
     Btn_Reset->setText(m_globals.str(DcpTexts::FactoryReset));
     Btn_Use->setText(m_globals.str(813));
     Btn_Close->setText(m_globals.str(819));
+    placeActions();
     DeviceTable::setHeadings(ASG_Devices, m_globals.strings);
     // The rows' address states are texts of the language too.
     DeviceTable::fill(ASG_Devices, m_devices, m_globals.strings);
+    updateButtons();
     m_assignName->Set_Lang();
     m_assignAddress->Set_Lang();
+}
+
+// The row of actions fills the window's width; each button gets the room its text needs and an equal
+// share of what is left, so that a longer text in one language does not cut another button's.
+void TFDeviceSearch::placeActions()
+{
+    const QList<QPushButton *> row {Btn_Blink, Btn_Assign_Name, Btn_Assign_Address, Btn_Assign_Both, Btn_Reset};
+    const int room = Width - 24 - int(row.size() - 1) * ActionGap;
+    int needed = 0;
+    for (QPushButton *b : row)
+        needed += b->sizeHint().width();
+    const int share = (room - needed) / int(row.size());
+    int x = 12;
+    for (QPushButton *b : row) {
+        const int w = b == row.last() ? Width - 12 - x : qMax(0, b->sizeHint().width() + share);
+        b->setGeometry(x, ActionsTop, w, 28);
+        x += w + ActionGap;
+    }
 }
 
 void TFDeviceSearch::setLink(std::unique_ptr<EthernetLink> link)
@@ -288,16 +313,29 @@ void TFDeviceSearch::updateButtons()
     const Dcp::Device *d = selectedDevice();
     for (QPushButton *b : {Btn_Blink, Btn_Assign_Name, Btn_Assign_Address, Btn_Reset})
         b->setEnabled(!m_busy && d);
-    // A device without an address (0.0.0.0 or not set) cannot be updated over the network, and one
-    // whose address another device answers for would have the update reach the other one.
-    Btn_Use->setEnabled(!m_busy && d && Dcp::addressUsable(*d));
+    Btn_Assign_Both->setEnabled(!m_busy && d);
+    // A device without an address (0.0.0.0 or not set) cannot be updated over the network, one whose
+    // address another device answers for would have the update reach the other one, and one without a
+    // name of station does not use the address it was given. The hint says which is missing.
+    Btn_Use->setEnabled(!m_busy && d && Dcp::addressActive(*d));
+    const int hint = !d || Dcp::addressActive(*d) ? DcpTexts::UseHint
+                     : !Dcp::addressUsable(*d)     ? DcpTexts::UseNeedsAddress
+                                                   : DcpTexts::UseNeedsName;
+    PlainText::setHint(Btn_Use, m_globals.str(hint));
 }
 
 void TFDeviceSearch::Btn_UseClick()
 {
     const Dcp::Device *d = selectedDevice();
-    if (m_busy || !d || !Dcp::addressUsable(*d))
+    if (m_busy || !d || !Dcp::addressActive(*d))
         return;
+    // Another product's address goes to the update only when the user says so, as for a Set.
+    if (const QString foreign = DcpTexts::notOurGateway(*d, m_globals.strings); !foreign.isEmpty()) {
+        const QString question =
+            foreign + QStringLiteral("\n\n") + m_globals.str(DcpTexts::UseForeignQuestion).arg(Dcp::ipText(d->ip));
+        if (m_prompts.confirmYesNo(this, question) != Prompts::Answer::Yes)
+            return;
+    }
     m_chosen = d->ip;
     accept();
 }

@@ -19,8 +19,9 @@ struct Globals;
 // The search for PROFINET devices of the update dialog: the devices that answer on one network
 // interface, ours marked, with the state of their address. For the chosen device: Blink makes it
 // flash; "Assign name…" and "Assign address…" give it the configuration's name of station and
-// address, and the factory reset takes both away (each after a question), after which the row shows
-// what the device holds now; Use hands its address to the update dialog. Created once with the update
+// address, "Assign name and address…" both in one step (the name first: a device may not use an
+// address until it has a name), and the factory reset takes both away (each after a question), after
+// which the row shows what the device holds now; Use hands its address to the update dialog. Created once with the update
 // dialog and reused; the chosen interface lasts for the run.
 class TFDeviceSearch : public QDialog {
     Q_OBJECT
@@ -47,6 +48,7 @@ public:
     void Btn_BlinkClick();
     void Btn_Assign_NameClick();
     void Btn_Assign_AddressClick();
+    void Btn_Assign_BothClick();
     void Btn_ResetClick();
     void Btn_UseClick();
 
@@ -60,6 +62,7 @@ private:
     void showDevices(const QList<Dcp::Device> &devices);
     void showFailure(const EthernetLink::Error &error);
     void updateButtons();
+    void placeActions();
     int selectedRow() const;
     const Dcp::Device *selectedDevice() const;
     QString chosenInterface() const;
@@ -76,6 +79,9 @@ private:
     // Says how the Set went; after a done one the device is asked again and its row shows what it
     // holds now (found by name, when it has one).
     void afterSet(int row, const DcpDiscovery::SetResult &result, const QString &nameNow, int doneText);
+    // Asks the device of the row again and shows what it holds now; doneText (when not 0) goes to the
+    // status line once it answered.
+    void refreshRow(int row, const QString &nameNow, int doneText);
 
     Globals &m_globals;
     Prompts &m_prompts;
@@ -97,6 +103,7 @@ private:
     QPushButton *Btn_Blink = nullptr;
     QPushButton *Btn_Assign_Name = nullptr;
     QPushButton *Btn_Assign_Address = nullptr;
+    QPushButton *Btn_Assign_Both = nullptr;
     QPushButton *Btn_Reset = nullptr;
     QLabel *L_Status = nullptr;
     QPushButton *Btn_Use = nullptr;

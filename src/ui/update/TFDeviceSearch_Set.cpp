@@ -105,6 +105,11 @@ void TFDeviceSearch::afterSet(int row, const DcpDiscovery::SetResult &result, co
         m_prompts.error(this, text);
         return;
     }
+    refreshRow(row, nameNow, doneText);
+}
+
+void TFDeviceSearch::refreshRow(int row, const QString &nameNow, int doneText)
+{
     const MacAddress mac = m_devices[row].mac;
     DcpDiscovery::Found found;
     if (!whileBusy([&](DcpDiscovery &discovery) { found = discovery.identifyOne(m_interface, mac, nameNow); })
@@ -123,5 +128,6 @@ void TFDeviceSearch::afterSet(int row, const DcpDiscovery::SetResult &result, co
     DeviceTable::fill(ASG_Devices, m_devices, m_globals.strings);
     ASG_Devices->selectRow(row);
     updateButtons();
-    L_Status->setText(m_globals.str(doneText));
+    if (doneText)
+        L_Status->setText(m_globals.str(doneText));
 }

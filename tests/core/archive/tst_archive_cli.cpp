@@ -37,6 +37,8 @@ private slots:
     void refusalIsOneLine();
     void withoutTheZipLibrary();
     void nameTooLongIsOneLine();
+    void unfitManifestNameAsksForAName_data();
+    void unfitManifestNameAsksForAName();
     void projectsNotWritable();
 
 private:
@@ -161,6 +163,31 @@ void TestArchiveCli::refusalIsOneLine()
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.startsWith("tessora-cli: The archive ") && r.err.count('\n') == 1 && r.err.endsWith('\n'), r.err.constData());
     QVERIFY(r.out.isEmpty());
+}
+
+void TestArchiveCli::unfitManifestNameAsksForAName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("a drive") << "C:x";
+    QTest::newRow("a colon") << "a:b";
+    QTest::newRow("a backslash") << "a\\b";
+    QTest::newRow("a device") << "CON";
+    QTest::newRow("a question mark") << "a?b";
+}
+
+// The archive's own name cannot be used: the message says how to import it all the same.
+void TestArchiveCli::unfitManifestNameAsksForAName()
+{
+    QFETCH(QString, name);
+    const QByteArray manifest = "<Tessora_Configuration_Archive><Name>" + name.toUtf8() + "</Name></Tessora_Configuration_Archive>";
+    const QString zip = dir->filePath("named.zip");
+    QVERIFY(TestSupport::writeFile(zip, TestZip::make({{"manifest.xml", manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}})));
+    QVERIFY(QDir().mkpath(dir->filePath("ws")));
+    const ProgramRun r = TestSupport::runCli({"import", zip, "--workspace", dir->filePath("ws")});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("(\"" + name.toUtf8() + "\"); give the configuration another name with --name NAME\n"), r.err.constData());
+    const ProgramRun named = TestSupport::runCli({"import", zip, "--name", "Plant", "--workspace", dir->filePath("ws")});
+    QCOMPARE(named.exitCode, 0);
 }
 
 // A name longer than the file system holds fails where the folder is put in place; Qt's note of the

@@ -2,7 +2,9 @@
 #include "TestSupport.h"
 #include "TestZip.h"
 #include "core/archive/ArchiveEntries.h"
+#include "core/archive/ArchiveManifest.h"
 #include "core/archive/ConfigArchive.h"
+#include "core/common/Leftovers.h"
 #include "core/image/ImageBuilder.h"
 
 #include <QDirIterator>
@@ -58,9 +60,12 @@ private slots:
     void entryNames_data();
     void entryNames();
     void exportRefusesLinksAndLeavesNoFile();
+    void exportNamesEveryUnportableFile();
     void archiveOfVersion1301StillImports();
     void exportCarriesEveryFileOrNamesIt();
     void leftoversAreRemovedAndNeverCarried();
+    void manifestListsEveryFile();
+    void sizeRefusalsGiveTheFigures();
     void unusualArchivesImport_data();
     void unusualArchivesImport();
 
@@ -159,6 +164,27 @@ void TestConfigArchive::manifestNamesFollowTheNameRules_data()
     QTest::newRow("line separator") << QString::fromUtf8("Plant\u2028Hall") << 111;
     QTest::newRow("right-to-left override") << QString::fromUtf8("Plant\u202Efdp.exe") << 111;
     QTest::newRow("first strong isolate") << QString::fromUtf8("Plant\u2068") << 111;
+    QTest::newRow("right-to-left mark") << QString::fromUtf8("Halle\u200F-3") << 111;
+    QTest::newRow("left-to-right mark") << QString::fromUtf8("Halle\u200E-3") << 111;
+    QTest::newRow("Arabic letter mark") << QString::fromUtf8("Halle-3\u061C") << 111;
+    // What Windows cannot hold is refused on every system.
+    QTest::newRow("a colon") << "a:b" << 105;
+    QTest::newRow("a drive") << "C:x" << 105;
+    QTest::newRow("device") << "CON" << 111;
+    QTest::newRow("device with an extension") << "aux.txt" << 111;
+    QTest::newRow("device with two extensions") << "nul.tar.gz" << 111;
+    QTest::newRow("port") << "COM1" << 111;
+    QTest::newRow("port with a superscript digit") << QString::fromUtf8("COM\u00B9") << 111;
+    QTest::newRow("printer port with a superscript digit") << QString::fromUtf8("lpt\u00B3.txt") << 111;
+    QTest::newRow("console input") << "CONIN$" << 111;
+    QTest::newRow("console output") << "conout$.log" << 111;
+    QTest::newRow("trailing dot") << "Plant." << 111;
+    QTest::newRow("question mark") << "a?b" << 111;
+    QTest::newRow("bar") << "a|b" << 111;
+    QTest::newRow("angle brackets") << "a<b>" << 111;
+    QTest::newRow("double quotes") << "say \"hi\"" << 111;
+    QTest::newRow("asterisk") << "a*b" << 111;
+    QTest::newRow("the program's own marking") << ".~tessora-import-x" << 111;
 }
 
 void TestConfigArchive::manifestNamesFollowTheNameRules()
@@ -166,7 +192,8 @@ void TestConfigArchive::manifestNamesFollowTheNameRules()
     QFETCH(QString, name);
     QFETCH(int, failure);
     QVERIFY(TestSupport::writeFile(projects + "/Existing/ParGen.xml", "mine"));
-    const QByteArray manifest = "<Tessora_Configuration_Archive><Name>" + name.toUtf8() + "</Name></Tessora_Configuration_Archive>";
+    QString escaped = name.toHtmlEscaped();
+    const QByteArray manifest = "<Tessora_Configuration_Archive><Name>" + escaped.toUtf8() + "</Name></Tessora_Configuration_Archive>";
     const QString zip = dir->filePath("named.zip");
     QVERIFY(TestSupport::writeFile(zip, make({{"manifest.xml", manifest}, {"configuration/ParGen.xml", "<Par_Gen/>"}})));
     const auto before = tree(dir->path());
@@ -177,7 +204,7 @@ void TestConfigArchive::manifestNamesFollowTheNameRules()
     QVERIFY(!QFileInfo::exists(dir->filePath("Evil")));
 
     // Export names its archive after the configuration: a name the import refuses is not exported.
-    if (failure == 111) {
+    {
         const Status s = ConfigArchive::exportConfiguration(conf, dir->filePath("out.zip"), manifestFor(name));
         QVERIFY(!s.ok());
         QVERIFY2(s.error().contains(name), qPrintable(s.error()));
@@ -246,6 +273,14 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
     patchSize("PK\x01\x02", 24, 46); // central directory
     QTest::newRow("zip bomb with false sizes") << lying << QString("damaged");
 
+    // An empty entry whose CRC says it holds something, in both headers.
+    QByteArray emptyWrongCrc = make({manifest, good, {"configuration/empty.txt", QByteArray()}});
+    for (const auto &[signature, crcOffset, nameOffset] : {std::tuple{QByteArray("PK\x03\x04"), 14, 30}, std::tuple{QByteArray("PK\x01\x02"), 16, 46}})
+        for (qsizetype at = emptyWrongCrc.indexOf(signature); at >= 0; at = emptyWrongCrc.indexOf(signature, at + 1))
+            if (emptyWrongCrc.mid(at + nameOffset, 23) == "configuration/empty.txt")
+                qToLittleEndian(quint32(0x12345678), emptyWrongCrc.data() + at + crcOffset);
+    QTest::newRow("empty entry with a wrong CRC") << emptyWrongCrc << QString("\"configuration/empty.txt\" is damaged");
+
     const QByteArray whole = make({manifest, good, {"configuration/DALI_Access.xml", QByteArray(5000, 'a')}});
     QTest::newRow("truncated file") << whole.left(whole.size() / 2) << QString("not a zip file");
     QTest::newRow("truncated at the end") << whole.left(whole.size() - 10) << QString("damaged");
@@ -275,6 +310,41 @@ void TestConfigArchive::hostileArchivesWriteNothing_data()
         << make({{"manifest.xml", listing}, good, {"configuration/bin/", {}}, {"configuration/extra.txt", "x"}})
         << QString("\"configuration/extra.txt\" is not listed in its manifest");
 
+    // Stepping into one top folder, and backslashes, change nothing of what is refused.
+    QTest::newRow("top folder, parent in entry name")
+        << make({{"Plant/manifest.xml", Manifest}, {"Plant/configuration/ParGen.xml", "x"}, {"Plant/../../evil.txt", "x"}})
+        << QString("outside");
+    QTest::newRow("two top folders") << make({{"Plant/manifest.xml", Manifest}, {"Other/configuration/ParGen.xml", "x"}})
+                                     << QString("\"Plant/manifest.xml\" lies outside the configuration");
+    QTest::newRow("backslash to the parent, top folder")
+        << make({{"Plant\\manifest.xml", Manifest}, {"Plant\\configuration\\..\\..\\evil.txt", "x"}}) << QString("outside");
+    QTest::newRow("empty listed folder missing")
+        << make({{"manifest.xml", "<Tessora_Configuration_Archive><Name>Plant</Name><Files><File>ParGen.xml</File><File>docs/</File>"
+                                  "</Files></Tessora_Configuration_Archive>"},
+                 good})
+        << QString("\"docs/\", which its manifest lists, is missing");
+
+    // Names that cannot all be written as one tree are refused before anything is written.
+    QTest::newRow("a file and a folder of one name")
+        << make({manifest, good, {"configuration/docs", "x"}, {"configuration/docs/notes.txt", "y"}})
+        << QString("\"configuration/docs\" is a file where \"configuration/docs/notes.txt\" needs a folder");
+    QTest::newRow("a file and a folder entry of one name")
+        << make({manifest, good, {"configuration/docs/", {}}, {"configuration/docs", "x"}}) << QString("is a file where");
+    QTest::newRow("a file and a folder, case twins")
+        << make({manifest, good, {"configuration/Docs", "x"}, {"configuration/docs/notes.txt", "y"}}) << QString("is a file where");
+    QTest::newRow("bin as a file") << make({manifest, good, {"configuration/bin", "x"}}) << QString("\"configuration/bin\" is a file where a configuration keeps its bin folder");
+    QTest::newRow("backslash twins")
+        << make({manifest, good, {"configuration/bin/bank.bin", "x"}, {"configuration\\bin\\bank.bin", "y"}}) << QString("twice");
+    QStringList deepParts;
+    for (int i = 0; i < 140; ++i)
+        deepParts << QString(240, QLatin1Char('d'));
+    QTest::newRow("a path longer than the system holds")
+        << make({manifest, good, {"configuration/" + deepParts.join('/') + "/notes.txt", "x"}})
+        << QString("would make a path longer than the system holds");
+    QTest::newRow("a name longer than the system holds")
+        << make({manifest, good, {"configuration/" + QString(300, QLatin1Char('n')) + ".txt", "x"}})
+        << QString("has a name longer than the system holds (304 of at most 255)");
+
     // What the library cannot unpack is named for what it is.
     const TestZip::RawEntry rawManifest{"manifest.xml", Manifest};
     QTest::newRow("LZMA entry") << TestZip::raw({rawManifest, {"configuration/ParGen.xml", "]\0\0\x80\0", 14}})
@@ -299,6 +369,8 @@ void TestConfigArchive::hostileArchivesWriteNothing()
     const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Imported"));
     QVERIFY(!r.ok());
     QVERIFY2(r.error.contains(reason), qPrintable(r.error));
+    // The entry is named, never the folder the import builds in.
+    QVERIFY2(!r.error.contains(Leftovers::Marker), qPrintable(r.error));
     QCOMPARE(tree(dir->path()), before);
     QVERIFY(!QFileInfo::exists("/tmp/tessora-evil.txt"));
 }
@@ -325,6 +397,16 @@ void TestConfigArchive::entryNames_data()
     QTest::newRow("device name with extension") << "configuration/bin/COM1.xml" << false << "";
     QTest::newRow("device name as folder") << "configuration/Lpt9/" << false << "";
     QTest::newRow("device-like name") << "configuration/CONSOLE.xml" << true << "CONSOLE.xml";
+    QTest::newRow("console device") << "configuration/CONOUT$" << false << "";
+    QTest::newRow("port with a superscript digit") << QString::fromUtf8("configuration/COM\u00B2.txt") << false << "";
+    for (const char *c : {"?", "*", ":", "|", "<", ">", "\""})
+        QTest::addRow("%s inside a name", c) << QStringLiteral("configuration/a%1b.txt").arg(QLatin1String(c)) << false << "";
+    QTest::newRow("the program's own marking") << "configuration/.~tessora-save-abc" << false << "";
+    QTest::newRow("hidden file") << "configuration/.gitignore" << true << ".gitignore";
+    // Older Windows tools write backslashes: they are separators, and the checks run after.
+    QTest::newRow("backslashes") << "configuration\\bin\\bank.bin" << true << "bin/bank.bin";
+    QTest::newRow("backslash folder") << "configuration\\docs\\" << true << "docs";
+    QTest::newRow("backslash to the parent") << "configuration\\..\\evil.txt" << false << "";
     // The zip format gives a name 65,535 bytes; the "configuration/" prefix counts.
     const QString longest = QString(65535 - 14 - 4, QLatin1Char('n')) + ".pdf";
     QTest::newRow("longest name") << "configuration/" + longest << true << longest;
@@ -341,6 +423,25 @@ void TestConfigArchive::entryNames()
     QCOMPARE(r.has_value(), accepted);
     if (accepted)
         QCOMPARE(*r, relative);
+}
+
+// What Windows cannot hold is refused on Linux too, each file by name, rather than failing there on import.
+void TestConfigArchive::exportNamesEveryUnportableFile()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows itself holds no such names: there is nothing to export");
+#else
+    const QStringList unfit{"a?b.txt", "docs/CON.txt", "trailing.", "x|y", "say \"hi\".txt", "a\\b", "docs/old/nul.tar.gz",
+                            "C:x"};
+    for (const QString &name : unfit)
+        QVERIFY(TestSupport::writeFile(conf + "/" + name, "x"));
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY(!s.ok());
+    for (const QString &name : unfit)
+        QVERIFY2(s.error().contains("\"" + conf + "/" + name + "\" has a name that not every system can hold"), qPrintable(s.error()));
+    QVERIFY(!QFileInfo::exists(zip));
+#endif
 }
 
 void TestConfigArchive::exportRefusesLinksAndLeavesNoFile()
@@ -446,44 +547,113 @@ void TestConfigArchive::exportCarriesEveryFileOrNamesIt()
 #endif
 }
 
-// A stopped save or import leaves files of the program's own naming; export never carries them and
-// removes them once they are older than any running save could be.
+// The program's own temporary items are never carried: those of a save or an import that was stopped are
+// removed, however young; one that still runs refuses the export. Every other name is carried, however it
+// looks and however old.
 void TestConfigArchive::leftoversAreRemovedAndNeverCarried()
 {
     const QDateTime twoHoursAgo = QDateTime::currentDateTimeUtc().addSecs(-2 * 60 * 60);
-    const QStringList stale{"bin/bank.bin.kQzWtr", "ParGen.xml.AbCdEf", ".tessora-import-OldOne/ParGen.xml"};
-    // Of the form, but not of a file the program saves, not six letters, or a word: the user's.
-    const QStringList users{"docs/notes.txt.AbCdEf", "ParGen.xml.backups", "ParGen.xml.backup", "bin/bank.bin.Before"};
-    for (const QString &name : stale + users)
+    const QStringList dead{"bin/.~tessora-save-k2qzwtr8a1bc", "bin/.~tessora-save-k2qzwtr8a1bc.lock",
+                           ".~tessora-save-0123456789ab", ".~tessora-import-0123456789ab/ParGen.xml"};
+    const QStringList users{"ParGen.xml.Copy01", "DALI_Access.xml.OldOne", "DALI2_Access.xml.kunde1", "bin/bank.bin.Rev2a1",
+                            "docs/notes.txt.AbCdEf", ".tessora-import-kQzWtr/ParGen.xml"};
+    for (const QString &name : dead + users)
         QVERIFY(TestSupport::writeFile(conf + "/" + name, "half"));
-    for (const QString &name : stale + users + QStringList{".tessora-import-OldOne"})
+    for (const QString &name : users)
         QVERIFY(TestSupport::setModified(conf + "/" + name, twoHoursAgo));
     const QString zip = dir->filePath("Plant.zip");
     const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
     QVERIFY2(s.ok(), qPrintable(s.error()));
-    for (const QString &name : stale + QStringList{".tessora-import-OldOne"})
+    for (const QString &name : dead + QStringList{".~tessora-import-0123456789ab"})
         QVERIFY2(!QFileInfo::exists(conf + "/" + name), qPrintable(name));
     QVERIFY(ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Copy")).ok());
     QCOMPARE(tree(projects + "/Copy"), tree(conf));
     for (const QString &name : users)
-        QVERIFY(QFileInfo::exists(projects + "/Copy/" + name));
+        QVERIFY2(QFileInfo::exists(projects + "/Copy/" + name), qPrintable(name));
 
-    // One of a save that may still run is not carried either: the export waits for it to end.
-    QVERIFY(TestSupport::writeFile(conf + "/DALI_Access.xml.ZxCvBn", "half"));
-    const Status running = ConfigArchive::exportConfiguration(conf, dir->filePath("second.zip"), manifestFor("Plant"));
-    QVERIFY(!running.ok());
-    QVERIFY2(running.error().contains("DALI_Access.xml.ZxCvBn"), qPrintable(running.error()));
-    QVERIFY(QFileInfo::exists(conf + "/DALI_Access.xml.ZxCvBn"));
+    // A failed export removes nothing of the user's either.
+    QVERIFY(TestSupport::writeFile(conf + "/big.bin", QByteArray(ConfigArchive::MaxEntryBytes + 1, 'x')));
+    QVERIFY(!ConfigArchive::exportConfiguration(conf, dir->filePath("failed.zip"), manifestFor("Plant")).ok());
+    for (const QString &name : users)
+        QVERIFY2(QFileInfo::exists(conf + "/" + name), qPrintable(name));
+    QVERIFY(QFile::remove(conf + "/big.bin"));
+
+    // One of a save that runs is not carried: the export waits for it to end.
+    QString why;
+    const std::unique_ptr<Leftovers::Claim> running = Leftovers::Claim::make(conf, "save", &why);
+    QVERIFY2(running, qPrintable(why));
+    QVERIFY(TestSupport::writeFile(running->path(), "half"));
+    const Status refused = ConfigArchive::exportConfiguration(conf, dir->filePath("second.zip"), manifestFor("Plant"));
+    QVERIFY(!refused.ok());
+    QVERIFY2(refused.error().contains(QFileInfo(running->path()).fileName()), qPrintable(refused.error()));
+    QVERIFY(QFileInfo::exists(running->path()));
     QVERIFY(!QFileInfo::exists(dir->filePath("second.zip")));
 
-    // A killed import leaves its folder in PROJECTS: the next import removes it once stale, never a
-    // fresh one, which another import may be filling.
-    QVERIFY(TestSupport::writeFile(projects + "/.tessora-import-OldOne/ParGen.xml", "half"));
-    QVERIFY(TestSupport::writeFile(projects + "/.tessora-import-NewOne/ParGen.xml", "half"));
-    QVERIFY(TestSupport::setModified(projects + "/.tessora-import-OldOne", twoHoursAgo));
+    // A killed import leaves its folder in PROJECTS: the next import removes it, never one that runs.
+    QVERIFY(TestSupport::writeFile(projects + "/.~tessora-import-deaddeaddead/ParGen.xml", "half"));
+    const std::unique_ptr<Leftovers::Claim> importing = Leftovers::Claim::make(projects, "import", &why);
+    QVERIFY(importing);
+    QVERIFY(TestSupport::writeFile(importing->path() + "/ParGen.xml", "half"));
     QVERIFY(ConfigArchive::importConfiguration(zip, projects, QStringLiteral("Third")).ok());
-    QVERIFY(!QFileInfo::exists(projects + "/.tessora-import-OldOne"));
-    QVERIFY(QFileInfo::exists(projects + "/.tessora-import-NewOne/ParGen.xml"));
+    QVERIFY(!QFileInfo::exists(projects + "/.~tessora-import-deaddeaddead"));
+    QVERIFY(QFileInfo::exists(importing->path() + "/ParGen.xml"));
+}
+
+// However many and however long the names, the manifest lists them all, so that an archive with a file
+// cut out is refused; a name XML cannot hold is refused at export by name.
+void TestConfigArchive::manifestListsEveryFile()
+{
+    for (int i = 0; i < 300; ++i)
+        QVERIFY(TestSupport::writeFile(conf + QStringLiteral("/docs/%1-").arg(i, 3, 10, QLatin1Char('0')) + QString(200, 'n') + ".txt",
+                                       "x"));
+    const QString zip = dir->filePath("Plant.zip");
+    const Status s = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(s.ok(), qPrintable(s.error()));
+    const Result<ConfigArchive::Manifest> m = ConfigArchive::readManifest(zip);
+    QVERIFY2(m.ok(), qPrintable(m.error()));
+    QVERIFY(m->files);
+    QCOMPARE(m->files->size(), tree(conf).size());
+    QVERIFY(m->files->contains("ParGen.xml"));
+
+    // The same archive without ParGen.xml.
+    QList<ZipEntry> entries{{"manifest.xml", ConfigArchive::manifestBytes(m.value()).value()}};
+    for (const QString &file : *m->files)
+        if (file != "ParGen.xml")
+            entries.append({"configuration/" + file, file.endsWith('/') ? QByteArray() : QByteArray("x")});
+    const QString cut = dir->filePath("cut.zip");
+    QVERIFY(TestSupport::writeFile(cut, make(entries)));
+    const ConfigArchive::ImportResult r = ConfigArchive::importConfiguration(cut, projects, QStringLiteral("Cut"));
+    QVERIFY(!r.ok());
+    QVERIFY2(r.error.contains("\"ParGen.xml\", which its manifest lists, is missing"), qPrintable(r.error));
+    QVERIFY(!QFileInfo::exists(projects + "/Cut"));
+
+    for (const char16_t c : {u'\xFFFE', u'\xFFFF'}) {
+        const QString odd = conf + "/docs/odd" + QChar(c) + ".txt";
+        QVERIFY(TestSupport::writeFile(odd, "x"));
+        const Status refused = ConfigArchive::exportConfiguration(conf, dir->filePath("odd.zip"), manifestFor("Plant"));
+        QVERIFY(!refused.ok());
+        QVERIFY2(refused.error().contains(QDir::toNativeSeparators(odd)), qPrintable(refused.error()));
+        QVERIFY(!QFileInfo::exists(dir->filePath("odd.zip")));
+        QVERIFY(QFile::remove(odd));
+    }
+}
+
+void TestConfigArchive::sizeRefusalsGiveTheFigures()
+{
+    const QString zip = dir->filePath("Plant.zip");
+    QVERIFY(TestSupport::writeFile(conf + "/big.bin", QByteArray(ConfigArchive::MaxEntryBytes + 1, 'x')));
+    const Status big = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(big.error().contains("big.bin\" is larger than a configuration file can be (16.0 MB (16777217 bytes), at most "
+                                  "16.0 MB (16777216 bytes))"),
+             qPrintable(big.error()));
+    QVERIFY(QFile::remove(conf + "/big.bin"));
+    for (int i = 0; i < ConfigArchive::MaxEntries; ++i)
+        QVERIFY(TestSupport::writeFile(conf + QStringLiteral("/many/%1").arg(i), "x"));
+    const Status many = ConfigArchive::exportConfiguration(conf, zip, manifestFor("Plant"));
+    QVERIFY2(many.error().endsWith("holds more than an archive may: more than 511 files and folders (at most 511, beside the "
+                                   "manifest)"),
+             qPrintable(many.error()));
+    QVERIFY(!QFileInfo::exists(zip));
 }
 
 void TestConfigArchive::unusualArchivesImport_data()
@@ -498,6 +668,35 @@ void TestConfigArchive::unusualArchivesImport_data()
                                                  << "ParGen.xml" << QByteArray("<Par_Gen/>");
     QTest::newRow("name over 256 characters") << make({{"manifest.xml", Manifest}, {"configuration/" + longName, "%PDF"}})
                                               << longName << QByteArray("%PDF");
+
+    // An export unpacked and packed again by other tools.
+    const QByteArray listing = "<Tessora_Configuration_Archive><Name>Plant</Name><Files><File>ParGen.xml</File><File>bin/</File>"
+                               "<File>bin/bank.bin</File></Files></Tessora_Configuration_Archive>";
+    const QList<ZipEntry> plain{{"manifest.xml", listing}, {"configuration/ParGen.xml", "<Par_Gen/>"},
+                                {"configuration/bin/bank.bin", "image"}};
+    QTest::newRow("no folder entries") << make(plain) << "bin/bank.bin" << QByteArray("image");
+    QTest::newRow("one top folder") << make({{"Plant/", {}}, {"Plant/manifest.xml", listing}, {"Plant/configuration/", {}},
+                                             {"Plant/configuration/ParGen.xml", "<Par_Gen/>"},
+                                             {"Plant/configuration/bin/bank.bin", "image"}})
+                                    << "bin/bank.bin" << QByteArray("image");
+    QTest::newRow("backslashes") << make({{"manifest.xml", listing}, {"configuration\\ParGen.xml", "<Par_Gen/>"},
+                                          {"configuration\\bin\\", {}}, {"configuration\\bin\\bank.bin", "image"}})
+                                 << "bin/bank.bin" << QByteArray("image");
+    QTest::newRow("one top folder and backslashes")
+        << make({{"Plant\\manifest.xml", listing}, {"Plant\\configuration\\ParGen.xml", "<Par_Gen/>"},
+                 {"Plant\\configuration\\bin\\bank.bin", "image"}})
+        << "bin/bank.bin" << QByteArray("image");
+    QTest::newRow("a stub before the archive") << QByteArray("MZ\x90\0 a program glued before the archive ") + make(plain)
+                                               << "bin/bank.bin" << QByteArray("image");
+    // Windows Explorer on a Western European PC: code page 850, no UTF-8 flag. Without a list of files the
+    // name is read as the zip format says.
+    const QByteArray oem("configuration/\x9A" "bersicht-\x9B.txt");
+    const QByteArray oemListing = "<Tessora_Configuration_Archive><Name>Plant</Name><Files><File>"
+                                  + QString::fromUtf8("Übersicht-ø.txt").toUtf8() + "</File></Files></Tessora_Configuration_Archive>";
+    QTest::newRow("code page 850 without the UTF-8 flag") << TestZip::raw({{"manifest.xml", oemListing}, {oem, "notes"}})
+                                                          << QString::fromUtf8("Übersicht-ø.txt") << QByteArray("notes");
+    QTest::newRow("IBM437 without the UTF-8 flag or a list") << TestZip::raw({{"manifest.xml", Manifest}, {oem, "notes"}})
+                                                             << QString::fromUtf8("Übersicht-¢.txt") << QByteArray("notes");
 }
 
 void TestConfigArchive::unusualArchivesImport()

@@ -106,7 +106,8 @@ private slots:
         QVERIFY2(!o.err.contains("Unknown error"), o.err.constData());
         QCOMPARE(TestSupport::readAll(target), QByteArray("the good old file"));
         const QFileInfo info(target);
-        QCOMPARE(info.dir().entryList(QDir::Files | QDir::Hidden).filter(info.fileName() + "."), QStringList());
+        // Neither the save's temporary file nor its lock is left.
+        QCOMPARE(info.dir().entryList(QDir::Files | QDir::Hidden).filter(".~tessora-"), QStringList());
         QVERIFY(QFile::remove(target));
 #endif
     }
@@ -119,6 +120,7 @@ private slots:
         QTest::newRow("check --json") << QStringList{"check", "@empty", "--json"};
         QTest::newRow("diff") << QStringList{"diff", "@a", "@b"};
         QTest::newRow("output-bytes") << QStringList{"output-bytes", "@a"};
+        QTest::newRow("lang-template") << QStringList{"lang-template"};
     }
     void reportToFullDisk()
     {

@@ -96,8 +96,6 @@ private slots:
         QTest::newRow("text beside a comment") << QByteArray("<r>a<!--c--> b </r>") << true << "a b ";
         QTest::newRow("blanks beside CDATA") << QByteArray("<r> <![CDATA[ ]]> </r>") << true << " ";
         QTest::newRow("blanks beside empty CDATA") << QByteArray("<r> <![CDATA[]]> </r>") << true << "";
-        QTest::newRow("unresolved reference")
-            << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r>a&x;b</r>") << true << "ab";
         QTest::newRow("child element") << QByteArray("<r>x<a>y</a></r>") << false << "";
         QTest::newRow("empty child element") << QByteArray("<r><a/></r>") << false << "";
     }
@@ -168,7 +166,7 @@ private slots:
     void attributes()
     {
         const Result<XmlTree::Document> doc = XmlTree::parse(
-            "<!DOCTYPE r [<!ATTLIST r d CDATA \"default\">]><r b=\"1\" a=\"&amp;&#32;&lt;&quot;\" e=\"\" x:c=\"x\ty\nz\"/>",
+            "<r b=\"1\" a=\"&amp;&#32;&lt;&quot;\" e=\"\" x:c=\"x\ty\nz\"/>",
             QStringLiteral("t.xml"));
         QVERIFY2(doc.ok(), qPrintable(doc.error()));
         const Element &r = doc->root();
@@ -178,9 +176,9 @@ private slots:
             names << a.name.toString();
             values << a.value.toString();
         }
-        // The file's order, then the declared defaults; blanks in a value become spaces.
-        QCOMPARE(names, (QStringList{"b", "a", "e", "x:c", "d"}));
-        QCOMPARE(values, (QStringList{"1", "& <\"", "", "x y z", "default"}));
+        // The file's order; blanks in a value become spaces.
+        QCOMPARE(names, (QStringList{"b", "a", "e", "x:c"}));
+        QCOMPARE(values, (QStringList{"1", "& <\"", "", "x y z"}));
         QCOMPARE(r.attribute(QLatin1String("a")), QStringLiteral("& <\""));
         // An empty value is there; a missing one is not.
         QVERIFY(r.findAttribute(QLatin1String("e")));
@@ -219,13 +217,10 @@ private slots:
         QTest::newRow("element") << QByteArray("<r/>") << true;
         QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf<r/>") << true;
         QTest::newRow("blanks") << QByteArray("\n <r/>") << true;
-        QTest::newRow("document type") << QByteArray("<!DOCTYPE r>\n<r/>") << true;
         QTest::newRow("comment after the root") << QByteArray("<r/><!--c-->") << true;
         QTest::newRow("XML declaration") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r/>") << false;
-        QTest::newRow("declaration and document type") << QByteArray("<?xml version='1.0'?><!DOCTYPE r><r/>") << false;
         QTest::newRow("comment") << QByteArray("<!--c--><r/>") << false;
         QTest::newRow("processing instruction") << QByteArray("<?p x?><r/>") << false;
-        QTest::newRow("document type, then comment") << QByteArray("<!DOCTYPE r><!--c--><r/>") << false;
     }
 
     void firstNode()
@@ -253,20 +248,25 @@ private slots:
         QTest::newRow("empty") << QByteArray() << invalid + "(line 1, column 0): Premature end of document.";
         QTest::newRow("two roots") << QByteArray("<r/><r/>") << invalid + "(line 1, column 8): Extra content at end of document.";
         QTest::newRow("undeclared entity") << QByteArray("<r>&x;</r>") << invalid + "(line 1, column 6): Entity 'x' not declared.";
-        QTest::newRow("two document types")
-            << QByteArray("<!DOCTYPE r><!DOCTYPE r><r/>") << invalid + "(line 1, column 24): Multiple DTD sections are not allowed";
-        QTest::newRow("document type after the root") << QByteArray("<r/><!DOCTYPE r>") << invalid + "(line 1, column 16): Unexpected token";
-        // The first reason in the file is the one given.
-        QTest::newRow("two document types, then truncated")
-            << QByteArray("<!DOCTYPE r><!DOCTYPE r><r>") << invalid + "(line 1, column 27): Premature end of document.";
+        // The program's files carry no document type: whatever it declares never reaches the tree.
+        const QString noDocumentType = refused + "a document type declaration is not accepted (the program's files carry none)";
+        QTest::newRow("document type") << QByteArray("<!DOCTYPE r>\n<r/>") << noDocumentType;
+        QTest::newRow("declaration and document type") << QByteArray("<?xml version='1.0'?><!DOCTYPE r><r/>") << noDocumentType;
+        QTest::newRow("external document type") << QByteArray("<!DOCTYPE r SYSTEM \"r.dtd\"><r>a&x;b</r>") << noDocumentType;
+        QTest::newRow("two document types") << QByteArray("<!DOCTYPE r><!DOCTYPE r><r/>") << noDocumentType;
+        QTest::newRow("document type after the root") << QByteArray("<r/><!DOCTYPE r>") << noDocumentType;
+        QTest::newRow("two document types, then truncated") << QByteArray("<!DOCTYPE r><!DOCTYPE r><r>") << noDocumentType;
+        QTest::newRow("element declaration") << QByteArray("<!DOCTYPE r [<!ELEMENT r ANY>]><r/>") << noDocumentType;
+        QTest::newRow("notation") << QByteArray("<!DOCTYPE r [<!NOTATION n SYSTEM \"n\">]><r/>") << noDocumentType;
+        // Each default of an attribute list would be stored once per element, past the attribute bound.
+        QTest::newRow("attribute defaults")
+            << "<!DOCTYPE r [<!ATTLIST row " + QByteArray("a CDATA \"v\" ").repeated(2000) + ">]><r>" + QByteArray("<row/>").repeated(100) + "</r>"
+            << noDocumentType;
         QTest::newRow("257 levels") << nested(257) << refused + "elements are nested more than 256 levels deep";
         QTest::newRow("too deep, then broken") << nested(300) + "</x>" << refused + "elements are nested more than 256 levels deep";
-        QTest::newRow("internal entity") << QByteArray("<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>")
-                                         << refused + "entity declarations are not accepted";
-        QTest::newRow("unused parameter entity") << QByteArray("<!DOCTYPE r [<!ENTITY % p \"x\">]><r/>")
-                                                 << refused + "entity declarations are not accepted";
-        QTest::newRow("entity after the root") << QByteArray("<r/><!DOCTYPE r [<!ENTITY e \"x\">]>")
-                                               << refused + "entity declarations are not accepted";
+        QTest::newRow("internal entity") << QByteArray("<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>") << noDocumentType;
+        QTest::newRow("unused parameter entity") << QByteArray("<!DOCTYPE r [<!ENTITY % p \"x\">]><r/>") << noDocumentType;
+        QTest::newRow("entity after the root") << QByteArray("<r/><!DOCTYPE r [<!ENTITY e \"x\">]>") << noDocumentType;
         // Start tags past their bounds are refused before the reader, whose duplicate check is quadratic.
         QTest::newRow("1001 attributes") << "<r>\n<row" + manyAttributes(1001) + "/></r>"
                                          << refused + "the start tag on line 2 holds more than 1000 attributes";
@@ -277,7 +277,7 @@ private slots:
         QTest::newRow("UTF-16 with a mark") << utf16("<r" + manyAttributes(1001) + "/>")
                                             << refused + "the start tag on line 1 holds more than 1000 attributes";
         QTest::newRow("start tag past 256 KiB") << "<r a=\"" + QByteArray(256 * 1024, 'x') + "\"/>"
-                                                << refused + "the start tag on line 1 is longer than 262144 characters";
+                                                << refused + "the start tag on line 1 is longer than 262144 bytes";
     }
 
     void refused()
@@ -293,8 +293,6 @@ private slots:
     {
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("256 levels") << nested(256);
-        QTest::newRow("document type without entities") << QByteArray("<!DOCTYPE r [<!ELEMENT r ANY>]><r/>");
-        QTest::newRow("notation") << QByteArray("<!DOCTYPE r [<!NOTATION n SYSTEM \"n\">]><r/>");
         QTest::newRow("prefix without namespace") << QByteArray("<x:r x:a=\"1\"/>");
         QTest::newRow("1000 attributes") << "<r" + manyAttributes(1000) + "/>";
         QTest::newRow("many attributes in text, comments, CDATA and instructions")
@@ -365,7 +363,7 @@ private slots:
         QTest::newRow("a quoted < ends the tag") << "<r a=\"<" + tooMany << "the start tag on line 1 holds more than 1000 attributes";
         QTest::newRow("UTF-16") << utf16("<r>\n" + tooMany + "</r>") << "the start tag on line 2 holds more than 1000 attributes";
         QTest::newRow("long tag") << "<r a=\"" + QByteArray(XmlLimits::MaxStartTagLength, 'x') + "\"/>"
-                                  << "the start tag on line 1 is longer than 262144 characters";
+                                  << "the start tag on line 1 is longer than 262144 bytes";
         QTest::newRow("longest tag") << "<r a=\"" + QByteArray(XmlLimits::MaxStartTagLength - 8, 'x') + "\"/>" << QString();
     }
     void boundsAcrossPieces()

@@ -68,11 +68,13 @@ private slots:
         QTest::newRow("truncated") << QByteArray("<DALI_Access><DALI_ID_DEVICE_0>1</DALI_ID_DEV") << "not valid XML";
         QTest::newRow("two roots") << QByteArray("<Par_Gen/><Par_Gen/>") << "not valid XML";
         QTest::newRow("binary") << binary() << "XML";
-        QTest::newRow("billion laughs") << billionLaughs() << "entity";
+        QTest::newRow("billion laughs") << billionLaughs() << "document type";
         QTest::newRow("external entity")
             << QByteArray("<!DOCTYPE x [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Par_Gen><PROFINET_NAME_STA>&e;"
                           "</PROFINET_NAME_STA></Par_Gen>")
-            << "entity";
+            << "document type";
+        QTest::newRow("document type without entities")
+            << QByteArray("<!DOCTYPE DALI2_Access><DALI2_Access><DALI2_SetAccess_Rules/></DALI2_Access>") << "document type";
         QTest::newRow("undeclared entity") << QByteArray("<Par_Gen><PROFINET_IP1>&x;</PROFINET_IP1></Par_Gen>")
                                            << "not valid XML";
         QTest::newRow("nested 300 deep") << nested(300) << "nested";
@@ -98,8 +100,6 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         // Harmless oddities read with the documented defaults.
         QTest::newRow("nested 200 deep") << nested(200);
-        QTest::newRow("document type without entities")
-            << QByteArray("<!DOCTYPE DALI2_Access><DALI2_Access><DALI2_SetAccess_Rules/></DALI2_Access>");
         QByteArray big = "<DALI2_Access><DALI2_Functions_Rules/><DALI2_SetAccess_Rules>";
         while (big.size() < 10 * 1024 * 1024)
             big += "<row Enable=\"N\" DeviceSensor=\"Device\" Position=\"1\"/><DALI_ID_DEVICE_0>1</DALI_ID_DEVICE_0>";

@@ -1,5 +1,7 @@
 #include "core/common/StringTable.h"
 
+#include "AddressCases.h"
+
 #include "DcpTestDevices.h"
 #include "DcpTestLink.h"
 #include "TestSupport.h"
@@ -136,6 +138,76 @@ private slots:
         QCOMPARE(r.exitCode, 1);
         QCOMPARE(err(r), QStringLiteral("tessora-cli: ") + message + QLatin1Char('\n'));
         QVERIFY(m_net->setsSeen().isEmpty());
+    }
+
+    // The address rules of IPv4 and PROFINET, after the octet rules, before anything is sent.
+    void addressRulesBeforeAnythingIsSent_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<AddressCase> cases = addressCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+
+    void addressRulesBeforeAnythingIsSent()
+    {
+        QFETCH(int, index);
+        const AddressCase a = addressCases().at(index);
+        const QString fresh = QLatin1String(DcpTestDevices::FreshMac);
+        QStringList args {"set-ip", fresh, a.address, a.mask};
+        if (!a.gateway.isEmpty())
+            args << a.gateway;
+        const Run r = dcp(args);
+        if (a.fault == AddressRules::Fault::None) {
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(m_net->setsSeen().size(), 1);
+            return;
+        }
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(err(r), line(AddressRules::CannotAssign).chopped(1) + " "
+                             + StringTable::englishText(AddressRules::textNumber(a.fault)) + "\n");
+        QVERIFY(m_net->setsSeen().isEmpty());
+    }
+
+    // A Set or a reset to a device that is not a GX30517 is said on stderr, also in the question of a
+    // reset on a terminal; what the device answered decides the exit status all the same.
+    void anotherProductIsSaid_data() { DcpTestDevices::identityRows(); }
+
+    void anotherProductIsSaid()
+    {
+        QFETCH(QString, mac);
+        QFETCH(bool, ours);
+        QString why;
+        QVERIFY2(m_net->startResponder(DcpTestDevices::identityDevices(), why), qPrintable(why));
+        const QString sentence = ours ? QString() : line(872);
+        const QList<QStringList> requests {{"set-name", mac, "hall-7"},
+                                           {"set-ip", mac, "192.168.3.90", "255.255.255.0"},
+                                           {"reset", mac, "--yes"}};
+        for (const QStringList &args : requests) {
+            const Run r = dcp(args);
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(err(r), sentence);
+        }
+        // Refused by the device itself: the sentence, then the refusal, and the exchange's status.
+        const Run refused = dcp({"set-name", mac, DcpTestDevices::RefusedName});
+        QCOMPARE(refused.exitCode, 1);
+        QCOMPARE(err(refused), sentence + line(876));
+        QCOMPARE(m_net->setsSeen().size(), 4);
+
+        const QString script = QStandardPaths::findExecutable(QStringLiteral("script"));
+        if (script.isEmpty())
+            QSKIP("script (util-linux) is not installed to give the program a terminal");
+        QProcess p;
+        p.start(script, {"-qec", qEnvironmentVariable("TESSORA_CLI") + " dcp reset " + mac, "/dev/null"});
+        QVERIFY(p.waitForStarted());
+        p.write("n\n");
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 1);
+        const QString question = StringTable::englishText(873).arg(mac, "without a name of station")
+                                 + (ours ? QString() : " " + StringTable::englishText(872)) + " [y/N]";
+        const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(shown.contains(question), qPrintable(shown));
+        QCOMPARE(m_net->setsSeen().size(), 4);
     }
 
     void wrongCommandLines_data()

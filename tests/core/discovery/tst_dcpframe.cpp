@@ -348,7 +348,9 @@ private slots:
         QTest::newRow("by DHCP, in conflict") << hex("0082") << hex("c0a802cd") << int(S::SetByDhcp) << true << false;
         QTest::newRow("not set but an address") << hex("0000") << hex("c0a802cd") << int(S::NotSet) << false << false;
         QTest::newRow("set to 0.0.0.0") << hex("0001") << hex("00000000") << int(S::Set) << false << false;
-        QTest::newRow("a reserved value") << hex("0003") << hex("c0a802cd") << int(S::Unknown) << false << true;
+        // A state the protocol does not define is not taken for an address the device uses.
+        QTest::newRow("a reserved value") << hex("0003") << hex("c0a802cd") << int(S::Unknown) << false << false;
+        QTest::newRow("the highest reserved value") << hex("007f") << hex("c0a802cd") << int(S::Unknown) << false << false;
     }
 
     void addressState()

@@ -119,6 +119,27 @@ private slots:
         QCOMPARE(r.blockError, Dcp::ErrorOptionNotSupported);
     }
 
+    // The stand-in refuses, as a device does, what IPv4 and PROFINET forbid when it reaches it all the
+    // same (block error 3), and keeps what it held.
+    void theDeviceRefusesForbiddenValuesItself()
+    {
+        DcpDiscovery discovery(*m_link);
+        const MacAddress gw = mac(DcpTestDevices::Gateway1Mac);
+        const auto refused = [](const DcpDiscovery::SetResult &r) {
+            return r.error.ok() && r.outcome == DcpDiscovery::SetResult::Outcome::Refused
+                   && r.blockError == Dcp::ErrorSuboptionNotSet;
+        };
+        QVERIFY(refused(discovery.setIpParameters(m_if, gw, 0x7F000001, 0xFF000000, 0, Dcp::Storage::Permanent)));
+        QVERIFY(refused(discovery.setIpParameters(m_if, gw, 0xC0A802FF, 0xFFFFFF00, 0, Dcp::Storage::Permanent)));
+        QVERIFY(refused(discovery.setIpParameters(m_if, gw, 0xC0A8020A, 0xFF00FF00, 0, Dcp::Storage::Permanent)));
+        QVERIFY(refused(discovery.setIpParameters(m_if, gw, 0xC0A8020A, 0xFFFFFF00, 0xC0A80301, Dcp::Storage::Permanent)));
+        QCOMPARE(m_net->setsSeen().size(), 4);
+        const DcpDiscovery::Found found = discovery.identifyOne(m_if, gw, QStringLiteral("dali-gw-1"));
+        QVERIFY(found.device);
+        QCOMPARE(Dcp::ipText(found.device->ip), QStringLiteral("192.168.2.205"));
+        QVERIFY(m_net->activeSeen().isEmpty());
+    }
+
     void noAnswerWithinTheTime()
     {
         DcpDiscovery discovery(*m_link);

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -77,14 +78,38 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = r.out.split('\n');
         QCOMPARE(lines.value(0), QByteArray("Interface dcp-d: 5 devices"));
-        QCOMPARE(lines.value(1).simplified(),
-                 QByteArray("NAME OF STATION IP ADDRESS MASK ADDRESS STATE MAC ADDRESS VENDOR DEVICE GX30517"));
+        QCOMPARE(lines.value(1).simplified(), QByteArray("NAME OF STATION TYPE OF STATION IP ADDRESS MASK GATEWAY "
+                                                         "ADDRESS STATE MAC ADDRESS VENDOR DEVICE GX30517"));
         QCOMPARE(lines.value(2).simplified(),
-                 QByteArray("- 0.0.0.0 0.0.0.0 not set 00:1b:1e:30:51:00 0x01A7 0x0171 yes"));
+                 QByteArray("- GX30517 0.0.0.0 0.0.0.0 0.0.0.0 not set 00:1b:1e:30:51:00 0x01A7 0x0171 yes"));
         QCOMPARE(lines.value(3).simplified(),
-                 QByteArray("dali-gw-1 192.168.2.205 255.255.255.0 set 00:1b:1e:30:51:01 0x01A7 0x0171 yes"));
+                 QByteArray("dali-gw-1 GX30517 192.168.2.205 255.255.255.0 192.168.2.1 set 00:1b:1e:30:51:01 0x01A7 "
+                            "0x0171 yes"));
         QCOMPARE(lines.value(6).simplified(),
-                 QByteArray("plc-1 192.168.2.1 255.255.255.0 set 00:0e:8c:00:00:10 0x002A 0x0A01 no"));
+                 QByteArray("plc-1 S7-1500 192.168.2.1 255.255.255.0 192.168.2.1 set 00:0e:8c:00:00:10 0x002A 0x0A01 no"));
+    }
+
+    // A type of station that would reorder or break the line is escaped in the table, as diff escapes
+    // values; the JSON keeps the text.
+    void typeOfStationEscapedInTheTable()
+    {
+        const QString type = QStringLiteral("GX\u202Eevil\u2028x\"q\\");
+        const QJsonArray devices {QJsonObject {{"mac", "00:1b:1e:30:51:09"}, {"name", "odd-1"},
+                                               {"typeHex", QString::fromLatin1(type.toUtf8().toHex())},
+                                               {"ip", "192.168.2.9"}, {"mask", "255.255.255.0"}, {"gateway", "0.0.0.0"},
+                                               {"vendor", 0x01A7}, {"device", 0x0171}}};
+        QString why;
+        QVERIFY2(m_net->startResponder(devices, why), qPrintable(why));
+        const auto restore = qScopeGuard([&] { m_net->startResponder(DcpTestDevices::standard(), why); });
+        Run r = cli({"--timeout", "50"});
+        QCOMPARE(r.exitCode, 0);
+        const QList<QByteArray> lines = r.out.split('\n');
+        QCOMPARE(lines.size(), 4); // two lines, the device's one, and the end
+        QVERIFY2(lines.value(2).startsWith("odd-1            GX\\u202eevil\\u2028x\\\"q\\\\  "), lines.value(2).constData());
+        r = cli({"--timeout", "50", "--json"});
+        const QJsonArray found = QJsonDocument::fromJson(r.out).object().value("devices").toArray();
+        QCOMPARE(found.size(), 1);
+        QCOMPARE(found[0].toObject().value("typeOfStation").toString(), type);
     }
 
     void wrongArguments_data()

@@ -28,12 +28,11 @@ private slots:
         QTest::addColumn<QStringList>("notNamed");
         QTest::newRow("not there") << QString() << int(EthernetLink::Error::Kind::NoCaptureDriver) << QStringList{}
                                    << QStringList{};
+        // What immediate delivery needs is not a reason to refuse a library: without it the short
+        // buffer timeout ends every wait.
         QTest::newRow("no capture library at all")
             << "version.dll" << int(EthernetLink::Error::Kind::IncompleteCaptureDriver)
-            << QStringList{"pcap_findalldevs", "pcap_set_immediate_mode", "pcap_close"} << QStringList{};
-        QTest::newRow("Wine's own wpcap.dll") << "wpcap.dll" << int(EthernetLink::Error::Kind::IncompleteCaptureDriver)
-                                              << QStringList{"pcap_set_immediate_mode"}
-                                              << QStringList{"pcap_findalldevs", "pcap_create", "pcap_sendpacket"};
+            << QStringList{"pcap_findalldevs", "pcap_close"} << QStringList{"pcap_set_immediate_mode", "pcap_setmintocopy"};
     }
     void libraryProblemsAreToldApart()
     {
@@ -41,8 +40,6 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QStringList, named);
         QFETCH(QStringList, notNamed);
-        if (library == QLatin1String("wpcap.dll") && !underWine())
-            QSKIP("only Wine has its own wpcap.dll, which lacks pcap_set_immediate_mode");
         QTemporaryDir dir;
         const QString path = library.isEmpty() ? dir.filePath("Npcap/wpcap.dll") : QDir(systemFolder()).filePath(library);
         const std::unique_ptr<EthernetLink> link = createNpcapEthernetLink(path);
@@ -54,6 +51,19 @@ private slots:
             QVERIFY2(error.detail.contains(function), qPrintable(error.detail));
         for (const QString &function : notNamed)
             QVERIFY2(!error.detail.contains(function), qPrintable(error.detail));
+    }
+
+    // Wine's own wpcap.dll lacks pcap_set_immediate_mode and has pcap_setmintocopy only as a stub that
+    // ends the program: it is taken all the same, and neither is called. (The search through it runs
+    // against the device stand-in in the Linux suite of the Windows search.)
+    void winesOwnLibraryIsTaken()
+    {
+        if (!underWine())
+            QSKIP("only Wine has its own wpcap.dll");
+        const std::unique_ptr<EthernetLink> link = createNpcapEthernetLink(QDir(systemFolder()).filePath("wpcap.dll"));
+        EthernetLink::Error error;
+        link->interfaces(error);
+        QVERIFY2(error.ok(), qPrintable(error.detail));
     }
 };
 

@@ -441,7 +441,7 @@ void TestImageBuilder::badInputStopsTheBuild_data()
     QTest::newRow("ParGen truncated") << QByteArray("ParGen.xml") << parGen(element("PROFINET_IP1", "1")).left(20)
                                       << QStringLiteral("ParGen.xml");
     QTest::newRow("ParGen empty") << QByteArray("ParGen.xml") << QByteArray("") << QStringLiteral("ParGen.xml");
-    QTest::newRow("ParGen entity expansion") << QByteArray("ParGen.xml") << laughs << QStringLiteral("entity");
+    QTest::newRow("ParGen entity expansion") << QByteArray("ParGen.xml") << laughs << QStringLiteral("document type");
     QTest::newRow("DALI_Access binary") << QByteArray("DALI_Access.xml") << binary << QStringLiteral("DALI_Access.xml");
     QTest::newRow("DALI_Access 10 MB unterminated")
         << QByteArray("DALI_Access.xml") << QByteArray("<DALI_Access><DALI_ID_DEVICE_0>") + QByteArray(10 << 20, '1')

@@ -1,6 +1,8 @@
+#include "AddressCases.h"
 #include "TestLinks.h"
 #include "TestSupport.h"
 #include "core/comm/ParGen.h"
+#include "core/common/FieldHelpers.h"
 #include "core/common/StringTable.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
@@ -74,6 +76,8 @@ private slots:
     void numbersWithBlanksBeforeThem();
     void valuesTheImageCannotHold_data();
     void valuesTheImageCannotHold();
+    void addressRules_data();
+    void addressRules();
     void textsComeFromTheStringTable();
     void inputDataPastTheLimit_data();
     void inputDataPastTheLimit();
@@ -243,7 +247,7 @@ void TestConfigCheck::numbersWithBlanksBeforeThem()
 
     // With the gateway in use its octets are read into the image as well.
     x.parGen.gatewayInUse = true;
-    x.parGen.ip[0] = "10";
+    x.parGen.ip[0] = "7"; // in the gateway's subnet
     x.parGen.daliConsolePort = "5000";
     QVERIFY(write(folder, x));
     const QList<Problem> gateway = ConfigCheck::check(folder, strings, c);
@@ -321,6 +325,38 @@ void TestConfigCheck::valuesTheImageCannotHold()
     QCOMPARE(ConfigCheck::kindName(Kind::ValueNotHeld), QString("value-not-held"));
 }
 
+void TestConfigCheck::addressRules_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<AddressCase> cases = addressCases();
+    for (int i = 0; i < cases.size(); ++i)
+        QTest::newRow(cases[i].name) << i;
+}
+
+// An address the device would refuse is its own kind, named by its rule; the file is judged as saved.
+void TestConfigCheck::addressRules()
+{
+    QFETCH(int, index);
+    const AddressCase a = addressCases().at(index);
+    Config x = cleanConfig();
+    x.parGen.ip = Split_IPv4(a.address).octets;
+    x.parGen.subnetMask = Split_IPv4(a.mask).octets;
+    x.parGen.gatewayInUse = !a.gateway.isEmpty();
+    if (x.parGen.gatewayInUse)
+        x.parGen.gateway = Split_IPv4(a.gateway).octets;
+    const QString folder = dir.filePath(QString("address%1").arg(index));
+    QVERIFY(write(folder, x));
+    const QList<Problem> problems = ConfigCheck::check(folder, strings, c);
+    if (a.fault == AddressRules::Fault::None) {
+        QCOMPARE(seen(problems), QList<Seen>{});
+        return;
+    }
+    const int number = AddressRules::textNumber(a.fault);
+    QCOMPARE(seen(problems), QList<Seen>({{Kind::AddressRule, P, number, 0}}));
+    QCOMPARE(problems.at(0).message, strings.at(number));
+    QCOMPARE(ConfigCheck::kindName(Kind::AddressRule), QString("address-rule"));
+}
+
 void TestConfigCheck::textsComeFromTheStringTable()
 {
     StringTable german;
@@ -376,6 +412,9 @@ void TestConfigCheck::jsonAndLines()
     const QList<Problem> problems{{Kind::RuleCheck, D2, "Set Access - Error Row 3!! x", 2531, 3},
                                   {Kind::MissingFile, P, "The file is missing: why", 0, 0}};
     QCOMPARE(ConfigCheck::line(problems.at(0)), QString("DALI2_Access.xml: Set Access - Error Row 3!! x"));
+    // What a file puts into a message is shown as diff shows it: a carriage return cannot hide the line.
+    QCOMPARE(ConfigCheck::line({Kind::ValueRule, P, QString("Error in \"secret\rshown\"") + QChar(0x202E) + QChar(0xD800), 0, 0}),
+             QString(R"(ParGen.xml: Error in "secret\rshown"\u202e\ud800)"));
     const QJsonArray json = QJsonDocument::fromJson(ConfigCheck::toJson(problems)).array();
     QCOMPARE(json.size(), 2);
     QCOMPARE(json.at(0).toObject(), (QJsonObject{{"kind", "rule-check"}, {"file", D2}, {"message", "Set Access - Error Row 3!! x"},

@@ -156,6 +156,13 @@ void TestConfigDiff::rawTexts_data()
     QTest::newRow("odd yes/no text shown as stored")
         << QByteArray("<Par_Gen><PROFINET_EN_GAT>yes</PROFINET_EN_GAT></Par_Gen>") << defaults
         << QStringList{"ParGen.xml: GATEWAY: \"yes\" -> \"N\""};
+    // A UTF-16 file may hold halves of pairs that stand alone: two different ones are shown as two.
+    const auto utf16 = [](char16_t lone) {
+        const QString text = QStringLiteral("<Par_Gen><PROFINET_NAME_STA>") + QChar(lone) + QStringLiteral("</PROFINET_NAME_STA></Par_Gen>");
+        return QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    };
+    QTest::newRow("lone surrogates of UTF-16 files") << utf16(0xD800) << utf16(0xDC01)
+                                                     << QStringList{R"(ParGen.xml: PROFINET Name of Station: "\ud800" -> "\udc01")"};
     QTest::newRow("leading zero kept") << QByteArray("<Par_Gen><PROFINET_IP1>0192</PROFINET_IP1></Par_Gen>") << defaults
                                        << QStringList{"ParGen.xml: IP ADDRESS: \"0192.168.0.5\" -> \"192.168.0.5\""};
 }
@@ -220,6 +227,9 @@ void TestConfigDiff::line_data()
                                             << R"("abc\u202efed" -> "abc")";
     // The escapes stay unambiguous.
     QTest::newRow("backslash and quote") << QString(R"(C:\n "x")") << "" << R"("C:\\n \"x\"" -> "")";
+    // Halves of a UTF-16 pair that stand alone (from a UTF-16 file) are told apart, not both shown as "?".
+    QTest::newRow("lone surrogates") << QString(QChar(0xD800)) << QString(QChar(0xDC01)) << R"("\ud800" -> "\udc01")";
+    QTest::newRow("a whole pair unchanged") << QString::fromUtf8("\U0001F600") << "" << QString::fromUtf8("\"\U0001F600\" -> \"\"");
     QTest::newRow("other scripts unchanged") << QString("Flur ") + QChar(0x00DC) + QChar(0x4E2D) << ""
                                              << QString("\"Flur ") + QChar(0x00DC) + QChar(0x4E2D) + "\" -> \"\"";
 }

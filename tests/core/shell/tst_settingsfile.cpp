@@ -199,10 +199,15 @@ private slots:
         QTest::newRow("comment before the root")
             << QByteArray("<!-- c -->") + settings("<lastlang><language>Dansk</language></lastlang>")
             << "" << "192.168.2.205" << "Dansk" << "0000";
-        QTest::newRow("instruction and document type before the root")
-            << QByteArray("<?xml version=\"1.0\"?><?app x?><!DOCTYPE Conf_Settings><!-- c -->")
+        QTest::newRow("instruction before the root")
+            << QByteArray("<?xml version=\"1.0\"?><?app x?><!-- c -->")
                    + settings("<lastproj><projectname>Hall A</projectname></lastproj>")
             << "Hall A" << "192.168.2.205" << "English" << "0000";
+        // The settings carry no document type: one declared is not the program's file, and gives the defaults.
+        QTest::newRow("document type before the root")
+            << QByteArray("<!DOCTYPE Conf_Settings [<!ATTLIST projectname x CDATA \"y\">]>")
+                   + settings("<lastproj><projectname>Hall A</projectname></lastproj>")
+            << "" << "192.168.2.205" << "English" << "0000";
         QTest::newRow("non-ASCII text")
             << settings("<lastproj><projectname>\xe6\x98\x8e\xc3\xa9</projectname></lastproj>")
             << QString::fromUtf16(u"\u660e\u00e9") << "192.168.2.205" << "English" << "0000";

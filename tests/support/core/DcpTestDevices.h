@@ -4,6 +4,7 @@
 // are broken in every way the discovery must survive.
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
 #include <QTest>
 
 namespace DcpTestDevices {
@@ -97,6 +98,53 @@ inline void refusalRows()
         QTest::addRow("block error %d", e) << refusingMac(e) << 873 + e;
     QTest::newRow("Set not supported") << QString::fromLatin1(UnsupportedMac) << 874; // option not supported
     QTest::newRow("no answer") << QString::fromLatin1(SilentSetMac) << 881;
+}
+
+// Devices that are GX30517 gateways or look like one: each has a name of station and an address in
+// use, and only the first is ours (vendor 0x01A7, device 0x0171 of the GSDML file).
+struct Identity {
+    const char *name;
+    const char *mac;
+    int vendor; // -1: no DeviceID block at all
+    int device;
+    bool ours;
+};
+inline QList<Identity> identities()
+{
+    return {
+        {"GX30517", "00:1b:1e:30:53:01", 0x01A7, 0x0171, true},
+        {"same vendor, other device", "00:1b:1e:30:53:02", 0x01A7, 0x0172, false},
+        {"other vendor, same device id", "00:1b:1e:30:53:03", 0x0493, 0x0171, false},
+        {"an open stack's sample device", "00:1b:1e:30:53:04", 0x0493, 0x0002, false},
+        {"no DeviceID block", "00:1b:1e:30:53:05", -1, -1, false},
+    };
+}
+// A name of station that none of the identities() takes: each answers it with block error 3.
+inline constexpr const char *RefusedName = "hall-0";
+inline QJsonArray identityDevices()
+{
+    QJsonArray devices;
+    int n = 0;
+    for (const Identity &i : identities()) {
+        ++n;
+        QJsonObject d {{"mac", i.mac}, {"name", QStringLiteral("look-%1").arg(n)}, {"type", "GX30517"},
+                       {"ip", QStringLiteral("192.168.3.%1").arg(10 + n)}, {"mask", "255.255.255.0"},
+                       {"gateway", "0.0.0.0"}, {"role", 1}, {"refuseValues", QJsonArray {RefusedName}}};
+        if (i.vendor >= 0) {
+            d["vendor"] = i.vendor;
+            d["device"] = i.device;
+        }
+        devices.append(d);
+    }
+    return devices;
+}
+// The rows of a table over identities(): "mac" and "ours".
+inline void identityRows()
+{
+    QTest::addColumn<QString>("mac");
+    QTest::addColumn<bool>("ours");
+    for (const Identity &i : identities())
+        QTest::newRow(i.name) << QString::fromLatin1(i.mac) << i.ours;
 }
 
 // Replies that claim to answer the search but break the frame rules (the one with another transaction

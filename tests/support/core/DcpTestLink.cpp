@@ -187,6 +187,15 @@ QStringList DcpTestLink::setsSeen()
     return linesSeen("SET ");
 }
 
+QStringList DcpTestLink::activeSeen()
+{
+    QStringList out;
+    for (const QString &line : linesSeen(""))
+        if (line.startsWith(QLatin1String("ACTIVE ")) || line.startsWith(QLatin1String("INACTIVE ")))
+            out << line;
+    return out;
+}
+
 void DcpTestLink::stopResponder()
 {
     if (!m_responder)
@@ -243,6 +252,7 @@ bool DcpTestLink::startResponder(const QJsonArray &, QString &why)
 }
 QStringList DcpTestLink::signalsSeen() { return {}; }
 QStringList DcpTestLink::setsSeen() { return {}; }
+QStringList DcpTestLink::activeSeen() { return {}; }
 QStringList DcpTestLink::linesSeen(const QByteArray &) { return {}; }
 void DcpTestLink::stopResponder() {}
 QStringList DcpTestLink::inDiscoveryNamespace(const QStringList &command) const { return command; }

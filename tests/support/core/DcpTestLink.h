@@ -39,6 +39,9 @@ public:
     QStringList signalsSeen();
     // The other Set requests it saw so far, one "<mac> name|ip|reset ..." line each (see the responder).
     QStringList setsSeen();
+    // When devices started to use an address ("ACTIVE <mac> <address>") and stopped ("INACTIVE <mac>"),
+    // in order.
+    QStringList activeSeen();
     void stopResponder();
 
     // Arguments that run a program inside the discovery namespace: "ip netns exec NAME ...".

@@ -1,5 +1,6 @@
 #include "core/shell/Globals.h"
 #include "ui/comm/TFParGen.h"
+#include "AddressCases.h"
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
@@ -257,7 +258,7 @@ private slots:
 
         // From a file: texts unchanged, the port always 34964, check boxes only for "1".
         QVERIFY(writeFile(g.parGenPath,
-                          parGen("<PROFINET_IP1>007</PROFINET_IP1><PROFINET_SM2>0</PROFINET_SM2>"
+                          parGen("<PROFINET_IP1>007</PROFINET_IP1><PROFINET_SM3>0</PROFINET_SM3>"
                                  "<PROFINET_EN_GAT>yes</PROFINET_EN_GAT><PROFINET_PORT>1234</PROFINET_PORT>"
                                  "<PROFINET_NAME_STA>gw-line-2</PROFINET_NAME_STA><PROFINET_NB_IN>99</PROFINET_NB_IN>"
                                  "<PROFINET_NB_OUT>400</PROFINET_NB_OUT><DALI_DISABLE_SCAN>1</DALI_DISABLE_SCAN>"
@@ -265,7 +266,7 @@ private slots:
         open();
         QCOMPARE(text("E_PROFINET_IP1"), QString("007"));
         QCOMPARE(text("E_PROFINET_IP2"), QString("168"));
-        QCOMPARE(text("E_PROFINET_SM2"), QString("0"));
+        QCOMPARE(text("E_PROFINET_SM3"), QString("0"));
         QVERIFY(!c<QCheckBox>("CB_PROFINET_EN_GAT")->isChecked());
         QCOMPARE(text("E_PROFINET_Port"), QString("34964"));
         QCOMPARE(text("E_Profinet_Name_Station"), QString("gw-line-2"));
@@ -443,6 +444,59 @@ private slots:
         QTest::mouseClick(c<QPushButton>("Btn_OK"), Qt::LeftButton);
         QCOMPARE(dlg->result(), int(QDialog::Accepted));
         QVERIFY(readAll(g.parGenPath).contains("<PROFINET_NAME_STA>" + typed.toUtf8() + "</PROFINET_NAME_STA>"));
+    }
+
+    // An address a device refuses is a warning, as a name PROFINET does not accept: No goes back to the
+    // field of the rule, Yes saves the values as typed.
+    void addressWarning_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<AddressCase> cases = addressCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(cases[i].name) << i;
+    }
+
+    void addressWarning()
+    {
+        QFETCH(int, index);
+        const AddressCase a = addressCases().at(index);
+        open();
+        const auto type = [&](int first, const QString &value) {
+            const QStringList parts = value.split('.');
+            for (int i = 0; i < 4; ++i)
+                retype(Octets[first + i], parts.value(i));
+        };
+        type(0, a.address);
+        type(4, a.mask);
+        c<QCheckBox>("CB_PROFINET_EN_GAT")->setChecked(!a.gateway.isEmpty());
+        if (!a.gateway.isEmpty())
+            type(8, a.gateway);
+        c("Btn_OK")->setFocus();
+        prompts.answers = {Prompts::Answer::No};
+        QTest::mouseClick(c<QPushButton>("Btn_OK"), Qt::LeftButton);
+        if (a.fault == AddressRules::Fault::None) {
+            QVERIFY(prompts.shown.isEmpty());
+            QCOMPARE(dlg->result(), int(QDialog::Accepted));
+            return;
+        }
+        QCOMPARE(prompts.shown.size(), 1);
+        QCOMPARE(prompts.shown[0].kind, QString("confirm"));
+        QCOMPARE(prompts.shown[0].text, g.str(AddressRules::WarningIntro) + "\n" + g.str(AddressRules::textNumber(a.fault))
+                                            + "\n\n" + g.str(AddressRules::WarningQuestion));
+        QVERIFY(dlg->isVisible());
+        QVERIFY(!QFile::exists(g.parGenPath));
+        const bool gateway = a.fault == AddressRules::Fault::GatewayOutside || a.fault == AddressRules::Fault::GatewayIsAddress;
+        const char *back = a.fault == AddressRules::Fault::MaskNotContiguous ? "E_PROFINET_SM1"
+                           : gateway                                        ? "E_PROFINET_GAT1"
+                                                                            : "E_PROFINET_IP1";
+        QCOMPARE(QApplication::focusWidget(), edit(back));
+
+        prompts.answers = {Prompts::Answer::Yes};
+        QTest::mouseClick(c<QPushButton>("Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dlg->result(), int(QDialog::Accepted));
+        const QStringList ip = a.address.split('.');
+        QVERIFY(readAll(g.parGenPath).contains("<PROFINET_IP1>" + ip[0].toUtf8() + "</PROFINET_IP1>"));
+        QVERIFY(readAll(g.parGenPath).contains("<PROFINET_IP4>" + ip[3].toUtf8() + "</PROFINET_IP4>"));
     }
 
     void nameWarningNoOpensTheCollapsedGroup()

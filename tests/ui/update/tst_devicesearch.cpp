@@ -304,7 +304,7 @@ private slots:
         const QString here = QStringLiteral("setcap"), elsewhere = QStringLiteral("Npcap");
 #endif
         QTest::newRow("not installed") << int(EthernetLink::Error::Kind::NoCaptureDriver)
-                                       << StringTable::englishText(855) << "Npcap" << "setcap";
+                                       << StringTable::englishText(858) << "Npcap" << "setcap";
         QTest::newRow("lacks functions") << int(EthernetLink::Error::Kind::IncompleteCaptureDriver)
                                          << StringTable::englishText(853).arg("pcap_set_immediate_mode") << "Npcap"
                                          << "setcap";
@@ -433,14 +433,24 @@ private slots:
         checkHeadings(cut);
         if (headings.isEmpty()) {
             QCOMPARE(cut, QStringList());
-            // Buttons that open a dialog end in "…" of their own.
+            // Buttons that open a dialog or ask before they act end in "…" of their own.
             const QStringList ownEllipsis {m_globals.str(DcpTexts::AssignName), m_globals.str(DcpTexts::AssignAddress),
+                                           m_globals.str(DcpTexts::AssignNameAndAddress),
                                            m_globals.str(DcpTexts::FactoryReset)};
             for (const QAbstractButton *b : search()->findChildren<QAbstractButton *>())
                 QVERIFY2(!b->text().contains(QChar(0x2026)) || ownEllipsis.contains(b->text()),
                          qPrintable(b->objectName() + ": " + b->text()));
             for (const QLabel *l : search()->findChildren<QLabel *>())
                 QVERIFY2(!l->text().contains(QChar(0x2026)), qPrintable(l->objectName() + ": " + l->text()));
+            // The row of actions: each text whole in its button, one after the other inside the window.
+            int right = 0;
+            for (const char *name : {"Btn_Blink", "Btn_Assign_Name", "Btn_Assign_Address", "Btn_Assign_Both", "Btn_Reset"}) {
+                const QPushButton *b = namedControl<QPushButton>(search(), name);
+                QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->objectName() + ": " + b->text()));
+                QVERIFY2(b->x() > right, name);
+                right = b->geometry().right();
+            }
+            QVERIFY(right < search()->width());
         } else {
             QVERIFY(!cut.isEmpty());
         }

@@ -29,55 +29,6 @@ class TestDeviceSearchSet : public DeviceSearchSuite {
 
     QTemporaryDir m_config;
 
-    QString status() const { return namedControl<QLabel>(search(), "L_Status")->text(); }
-    QString cell(int row, int column) const { return table()->item(row, column)->text(); }
-    int rowOf(const QString &mac) const
-    {
-        for (int r = 0; r < table()->rowCount(); ++r)
-            if (cell(r, DeviceTable::MacColumn) == mac)
-                return r;
-        return -1;
-    }
-    bool openSearch()
-    {
-        search()->show();
-        return QTest::qWaitForWindowExposed(search())
-               && QTest::qWaitFor([&] { return button("Btn_Find")->isEnabled() && table()->rowCount() > 0; }, 5000);
-    }
-    bool select(const QString &mac)
-    {
-        const int row = rowOf(mac);
-        table()->selectRow(row);
-        return row >= 0;
-    }
-    // Clicks the button that opens `dialog`, lets `drive` work in it once it is on the screen, and
-    // returns once the click has been handled (the dialog closed and anything it asked for sent).
-    template <class F>
-    bool inDialog(QDialog *dialog, const char *opener, F drive)
-    {
-        bool drove = false;
-        QTimer::singleShot(0, this, [&] {
-            const auto closeDialog = qScopeGuard([&] {
-                if (dialog->isVisible())
-                    dialog->reject();
-            });
-            if (QTest::qWaitFor([&] { return dialog->isVisible(); }, 5000)) {
-                drive();
-                drove = true;
-            }
-        });
-        QTest::mouseClick(button(opener), Qt::LeftButton);
-        return drove;
-    }
-    static void click(QWidget *dialog, const char *name) { QTest::mouseClick(namedControl<QPushButton>(dialog, name), Qt::LeftButton); }
-    QStringList octets(QWidget *dialog, const char *row) const
-    {
-        QStringList out;
-        for (int i = 1; i <= 4; ++i)
-            out << namedControl<QLineEdit>(dialog, qPrintable(QStringLiteral("%1%2").arg(QLatin1String(row)).arg(i)))->text();
-        return out;
-    }
-
 private slots:
     void initTestCase()
     {
