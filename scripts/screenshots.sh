@@ -47,7 +47,7 @@ shots=(
     "device-search.png          $to_search"
     "assign-name.png            $to_search Btn_Assign_Name>TFAssignName"
     "assign-address.png         $to_search Btn_Assign_Address>TFAssignAddress"
-    "commission-site.png        $to_search Btn_Commission_Site>TFCommissionSite"
+    "commission-site.png        $to_search Btn_Commission_Site>TFCommissionSite enabled:Btn_Commission"
     "guide.png                  F1>TFGuide"
 )
 
@@ -72,7 +72,8 @@ mkdir -p "$work/workspace/LANGUAGE" "$work/pictures"
 cp "$build"/src/LANGUAGE/* "$work/workspace/LANGUAGE/"
 run=("$build/tests/guide_shots" "$work/workspace" "$build/src/guide/guide.html" "$work/pictures" "${shots[@]}")
 if [ $offscreen = 1 ]; then
-    QT_QPA_PLATFORM=offscreen "${run[@]}"
+    # A desktop's screen, not the offscreen platform's 800 x 600, on which a larger window would scroll.
+    QT_QPA_PLATFORM="offscreen:configfile=$root/tests/support/ui/offscreen-desktop.json" "${run[@]}"
 else
     command -v xvfb-run >/dev/null || { echo "$0: xvfb-run is missing (apt-get install xvfb xauth)" >&2; exit 1; }
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "${run[@]}"

@@ -7,6 +7,11 @@
 # which. A suite that printed its first line and failed is a failure, as is any suite failing twice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# Wine makes a usable console (the console suite writes to one) only with an X display: the suites run
+# on one of their own, as does the Wine server they start. Qt itself draws offscreen.
+if [ -z "${TESSORA_SUITES_DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x800x24" env TESSORA_SUITES_DISPLAY=1 "$0" "$@"
+fi
 dir=$(realpath -m "${TESSORA_WINDOWS_DIR:-build-windows}")
 if [ ! -x "$dir/wine-run.sh" ]; then
   echo "test-windows: $dir is not a Windows build; run scripts/build-windows.sh first" >&2

@@ -73,8 +73,7 @@ def own_texts():
         812: "Blink",
         813: "Use",
         829: "Name of Station|IP Address|Subnet Mask|MAC Address|Vendor ID|Device ID|GX30517",
-        830: "Searching needs permission to send raw network frames: on Linux run "
-             "sudo setcap cap_net_raw+ep on the program file, on Windows install Npcap.",
+        830: "Searching needs permission to send raw network frames: run sudo setcap cap_net_raw+ep on the program file.",
         831: "The device refused the Signal request.",
         # Update dialog: what stops an update before or after the reachability check (free entries after
         # the dialog's block). %1 is a path or the system's reason, %2 the system's reason.
@@ -195,7 +194,7 @@ def own_texts():
         # DALI Access rule tables: a list cell left with a text that no entry of its list begins with.
         # %1 is the page, %2 the row, %3 the column heading and %4 the typed text.
         2567: "%1 row %2, %3: no entry of the list begins with \"%4\". The cell keeps its previous value.",
-        # Texts of the device search, the address rules and the site commissioning.
+        # The address rules, the device search and its name-first step.
         563: "The subnet mask is not contiguous: its ones must stand together at the left (as in 255.255.255.0).",
         564: "The IP address lies in 0.0.0.0/8, which stands for this network and is no address of a device.",
         565: "The IP address lies in 127.0.0.0/8, the loopback addresses that every computer keeps for itself.",
@@ -215,6 +214,9 @@ def own_texts():
         897: 'Assign the name of station "%1", then the IP address %2, subnet mask %3 and default gateway %4 to the device %5 (%6)?',
         898: "The device has no name of station and does not use its IP address until it has one: assign a name first.",
         899: "The device has no usable IP address (not set, not known or in conflict): assign an address first.",
+        # The update dialog: the update program found where its job is not; the raw-frame advice on Windows.
+        857: 'The update program "%1" is not in the folder its job is written to, "%2", and may not find the job there: put the update program into that folder.',
+        858: "Searching needs the packet capture driver Npcap to send raw network frames: install Npcap, without restricting it to administrators.",
     }
 
 

@@ -146,3 +146,17 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_EXECUTABLES_DIRECTORY ".")
 # The Start menu entry.
 set(CPACK_PACKAGE_EXECUTABLES "Tessora_DALI;Tessora")
+# No license page: the product ships no license text of its own for the installer to show (CPack's
+# stand-in says "No license provided").
+set(CPACK_NSIS_IGNORE_LICENSE_PAGE ON)
+# The product's pictures, drawn by the host build beside its icons.
+foreach(picture welcome header)
+  if(NOT EXISTS ${TESSORA_HOST_ICONS}/installer/${picture}.bmp)
+    message(FATAL_ERROR "${TESSORA_HOST_ICONS}/installer/${picture}.bmp is missing: build the Linux program first")
+  endif()
+endforeach()
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${TESSORA_HOST_ICONS}/installer/welcome.bmp)
+set(CPACK_NSIS_MUI_UNWELCOMEFINISHPAGE_BITMAP ${TESSORA_HOST_ICONS}/installer/welcome.bmp)
+set(CPACK_NSIS_MUI_HEADERIMAGE ${TESSORA_HOST_ICONS}/installer/header.bmp)
+# The template: CMake's own, in the program's languages only (English, German, Italian).
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})

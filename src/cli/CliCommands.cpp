@@ -1,7 +1,8 @@
 #include "CliCommands.h"
+#include "CliConsole.h"
 
-#include <QTextStream>
-#include <cstdio>
+#include <QDir>
+#include <QFileInfo>
 
 namespace Cli {
 
@@ -20,22 +21,43 @@ const Entry commands[] = {
     {"site", "site plan|commission [--workspace DIR] [--map FILE] [--interface IF] [--json] ...", site},
 };
 
-int usage()
+QByteArray usageText()
 {
-    QTextStream err(stderr);
-    err << "usage: tessora-cli COMMAND [ARGS]\n";
+    QByteArray text = "usage: tessora-cli COMMAND [ARGS]\n";
     for (const Entry &e : commands)
-        err << "  tessora-cli " << e.usage << "\n";
-    return 2;
+        text += QByteArray("  tessora-cli ") + e.usage + '\n';
+    return text;
 }
+
+// Asked for (--help, -h): on standard output, a success. Otherwise a wrong command line.
+int usage(bool asked)
+{
+    if (asked)
+        return writeText(Stream::Out, usageText(), nullptr) ? 0 : 3;
+    writeText(Stream::Err, usageText(), nullptr);
+    return CannotRun;
+}
+
+bool asksForHelp(const QString &arg)
+{
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h");
+}
+}
+
+QString unreadableConfigFolder(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (info.isDir() && info.isReadable() && info.isExecutable())
+        return QString();
+    return QStringLiteral("the configuration folder \"%1\" does not exist or cannot be read")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 int fail(const QString &message, int status)
 {
-    QTextStream err(stderr);
     QString line = message;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    err << "tessora-cli: " << line << "\n";
+    writeText(Stream::Err, "tessora-cli: " + line.toUtf8() + '\n', nullptr);
     return status;
 }
 
@@ -50,11 +72,14 @@ bool runsWithoutApplication(const QStringList &args)
 int run(const QStringList &args)
 {
     if (args.isEmpty())
-        return usage();
+        return usage(false);
+    // tessora-cli --help, and tessora-cli COMMAND --help.
+    if (asksForHelp(args.first()) || (args.size() > 1 && asksForHelp(args.at(1))))
+        return usage(true);
     for (const Entry &e : commands)
         if (args.first() == QLatin1String(e.name))
             return e.run(args.mid(1));
-    return usage();
+    return usage(false);
 }
 
 }

@@ -24,6 +24,14 @@ bool runsWithoutApplication(const QStringList &args);
 // One line on stderr, as every failing command reports.
 int fail(const QString &message, int status = 1);
 
+// The exit status of a command that cannot run as asked: a wrong command line, or a configuration folder
+// that is missing or cannot be read.
+inline constexpr int CannotRun = 2;
+
+// Empty when the configuration folder can be read; else the one message every command gives for it
+// (with the exit status CannotRun).
+QString unreadableConfigFolder(const QString &folder);
+
 // Commands
 int langTemplate(const QStringList &args);
 int image(const QStringList &args);

@@ -2,19 +2,20 @@
 
 #include "CliCommands.h"
 #include "core/common/StringTable.h"
+#include "core/discovery/RawFramesAdvice.h"
 
 namespace Cli {
 
 int linkFailure(const EthernetLink::Error &e)
 {
     if (e.kind == EthernetLink::Error::Kind::NoPermission)
-        return fail(StringTable::englishText(830));
+        return fail(StringTable::englishText(RawFramesAdviceText));
     // What is missing, by name, when the capture driver is not there or is not the one we need.
     if (e.kind == EthernetLink::Error::Kind::IncompleteCaptureDriver)
         return fail(StringTable::englishText(853).arg(e.detail));
     if (e.kind == EthernetLink::Error::Kind::NoCaptureDriver)
-        return fail(e.detail.isEmpty() ? StringTable::englishText(830)
-                                       : StringTable::englishText(830) + QStringLiteral(" (%1)").arg(e.detail));
+        return fail(e.detail.isEmpty() ? StringTable::englishText(NpcapMissingText)
+                                       : StringTable::englishText(NpcapMissingText) + QStringLiteral(" (%1)").arg(e.detail));
     return fail(e.detail);
 }
 

@@ -1,8 +1,6 @@
 #include "CliOutput.h"
 #include "CliCommands.h"
-
-#include <QFile>
-#include <cstdio>
+#include "CliConsole.h"
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -16,16 +14,10 @@ bool writeOutput(const QByteArray &bytes)
     // A reader that went away is reported as the failed write it is.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
-    // Unbuffered on the descriptor itself, so that each failed write carries the system's reason.
-    QFile out;
-    bool ok = out.open(fileno(stdout), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle);
-    for (qint64 done = 0; ok && done < bytes.size();) {
-        const qint64 n = out.write(bytes.constData() + done, bytes.size() - done);
-        ok = n > 0;
-        done += qMax<qint64>(n, 0);
-    }
+    QString reason;
+    const bool ok = writeText(Stream::Out, bytes, &reason);
     if (!ok)
-        fail(QStringLiteral("cannot write the report to standard output: %1").arg(out.errorString()));
+        fail(QStringLiteral("cannot write the report to standard output: %1").arg(reason));
     return ok;
 }
 

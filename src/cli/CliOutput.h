@@ -9,7 +9,7 @@ namespace Cli {
 // The exit status when the report could not be written (a full disk, a closed pipe).
 inline constexpr int OutputFailed = 3;
 
-// Writes bytes to standard output. On failure says so on standard error (with the system's reason) and
+// Writes a report (UTF-8 text) to standard output. On failure says so on standard error (with the system's reason) and
 // returns false. A closed pipe is such a failure, not the end of the program.
 bool writeOutput(const QByteArray &bytes);
 

@@ -38,6 +38,8 @@ int exportArchive(const QStringList &args)
     }
     if (folder.isEmpty() || output.isEmpty())
         return fail(QString::fromLatin1(ExportUsage), 2);
+    if (const QString why = unreadableConfigFolder(folder); !why.isEmpty())
+        return fail(why, CannotRun);
     const ConfigArchive::Manifest manifest{QString::fromLatin1(Globals::ProgramVersion),
                                            QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName(),
                                            QDateTime::currentDateTimeUtc()};

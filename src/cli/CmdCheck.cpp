@@ -4,8 +4,8 @@
 
 #include "core/review/ConfigCheck.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace Cli {
 
@@ -14,7 +14,8 @@ const char *Usage = "usage: tessora-cli check CONFIG_DIR [--json] [--lang FILE]"
 }
 
 // check CONFIG_DIR [--json] [--lang FILE]: every problem of a configuration, one line each (or a JSON
-// list). 0: none, 1: problems, 2: usage error, 3: the report could not be written.
+// list). 0: none, 1: problems, 2: usage error or a folder or language file that cannot be read (with
+// --json also {"error": ...}), 3: the report could not be written.
 int check(const QStringList &args)
 {
     QString folder;
@@ -36,11 +37,18 @@ int check(const QStringList &args)
     }
     if (folder.isEmpty() || (args.contains(QLatin1String("--lang")) && lang.isEmpty()))
         return fail(QString::fromLatin1(Usage), 2);
-    if (!QFileInfo(folder).isDir())
-        return fail(QStringLiteral("\"%1\" is not a configuration folder").arg(QDir::toNativeSeparators(folder)), 2);
+    // What keeps the check from running: with --json also as a JSON object on standard output, so that a
+    // script reading it learns why there is no list.
+    const auto cannotCheck = [json](const QString &why) {
+        if (json && !writeOutput(QJsonDocument(QJsonObject{{QStringLiteral("error"), why}}).toJson(QJsonDocument::Indented)))
+            return OutputFailed;
+        return fail(why, CannotRun);
+    };
+    if (const QString why = unreadableConfigFolder(folder); !why.isEmpty())
+        return cannotCheck(why);
     Result<StringTable> strings = stringsFor(folder, lang);
     if (!strings)
-        return fail(strings.error(), 2);
+        return cannotCheck(strings.error());
 
     const QList<ConfigCheck::Problem> problems = ConfigCheck::check(folder, strings.value());
     QByteArray report;

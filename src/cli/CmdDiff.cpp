@@ -34,8 +34,8 @@ int diff(const QStringList &args)
     if (folders.size() != 2 || (args.contains(QLatin1String("--lang")) && lang.isEmpty()))
         return fail(QString::fromLatin1(Usage), 2);
     for (const QString &f : folders)
-        if (!QFileInfo(f).isDir())
-            return fail(QStringLiteral("\"%1\" is not a configuration folder").arg(QDir::toNativeSeparators(f)), 2);
+        if (const QString why = unreadableConfigFolder(f); !why.isEmpty())
+            return fail(why, CannotRun);
     Result<StringTable> strings = stringsFor(folders.at(0), lang);
     if (!strings)
         return fail(strings.error(), 2);

@@ -28,8 +28,8 @@ int gsdml(const QStringList &args)
     }
     if (configDir.isEmpty() || output.isEmpty())
         return fail(usage, 2);
-    if (!QFileInfo(configDir).isDir())
-        return fail(QStringLiteral("no configuration folder \"%1\"").arg(QDir::toNativeSeparators(configDir)));
+    if (const QString why = unreadableConfigFolder(configDir); !why.isEmpty())
+        return fail(why, CannotRun);
 
     Globals globals;
     globals.activeConfigFolder = QDir(configDir).absolutePath();

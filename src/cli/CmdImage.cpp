@@ -27,8 +27,8 @@ int image(const QStringList &args)
     }
     if (configDir.isEmpty() || (args.contains(QLatin1String("-o")) && output.isEmpty()))
         return fail(QStringLiteral("usage: tessora-cli image CONFIG_DIR [-o FILE]"), 2);
-    if (!QFileInfo(configDir).isDir())
-        return fail(QStringLiteral("The configuration folder \"%1\" does not exist").arg(QDir::toNativeSeparators(configDir)));
+    if (const QString why = unreadableConfigFolder(configDir); !why.isEmpty())
+        return fail(why, CannotRun);
 
     const Status status = output.isEmpty() ? ImageBuilder::writeImage(configDir)
                                            : ImageBuilder::writeImage(configDir, output);

@@ -24,8 +24,8 @@ int outputBytes(const QStringList &args)
     }
     if (folder.isEmpty())
         return fail(QStringLiteral("usage: tessora-cli output-bytes CONFIG_DIR [--dali2]"), 2);
-    if (!QFileInfo(folder).isDir())
-        return fail(QStringLiteral("\"%1\" is not a configuration folder").arg(QDir::toNativeSeparators(folder)));
+    if (const QString why = unreadableConfigFolder(folder); !why.isEmpty())
+        return fail(why, CannotRun);
 
     const QDir dir(folder);
     const Result<int> count = Count_Output_Bytes(dir.filePath(QString::fromLatin1(DaliAccess::FileName)),

@@ -58,10 +58,6 @@ Layout chooseLayout(const QString &executableFolder, const QString &userDataFold
     Layout l = shipped;
     l.installed = true;
     l.workspaceFolder = userDataFolder;
-    // An update program the user placed beside the job file wins over one shipped with the program.
-    if (QFileInfo::exists(join(userDataFolder, UpdateJob::updateProgramName()))
-        || !QFileInfo::exists(join(shipped.updateProgramFolder, UpdateJob::updateProgramName())))
-        l.updateProgramFolder = userDataFolder;
     return l;
 }
 
@@ -94,17 +90,27 @@ void initFolders(Globals &g, const Layout &layout)
     Leftovers::removeDead(g.projectsFolder);
 }
 
-QString updateProgramPath(const Globals &g)
+UpdaterPlace findUpdateProgram(const Globals &g)
 {
-    return UpdateJob::updateProgramPath(g.updateProgramFolder.isEmpty() ? g.programFolder : g.updateProgramFolder);
-}
-
-QString jobFileFolder(const Globals &g)
-{
-    if (g.updateProgramFolder.isEmpty() || g.updateProgramFolder == g.programFolder
-        || !canCreateFilesIn(g.updateProgramFolder))
-        return g.programFolder;
-    return g.updateProgramFolder;
+    const QString name = UpdateJob::updateProgramName();
+    UpdaterPlace place;
+    place.program = UpdateJob::updateProgramPath(g.programFolder);
+    place.jobFolder = g.programFolder;
+    if (QFileInfo(place.program).isFile()) {
+        place.found = true;
+        return place;
+    }
+    const QString shipped = g.updateProgramFolder;
+    if (shipped.isEmpty() || QDir(shipped) == QDir(g.programFolder)
+        || !QFileInfo(join(shipped, name)).isFile())
+        return place;
+    place.program = UpdateJob::updateProgramPath(shipped);
+    place.found = true;
+    if (canCreateFilesIn(shipped))
+        place.jobFolder = shipped;
+    else
+        place.besideJob = false;
+    return place;
 }
 
 QString languageFolderFor(const Globals &g, const QString &languageName)

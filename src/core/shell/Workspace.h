@@ -33,10 +33,19 @@ void initFolders(Globals &g, const QString &programFolder);
 // The same for a chosen layout; the shipped folders of an installed layout are only read, never created.
 void initFolders(Globals &g, const Layout &layout);
 
-// The update program, and the folder its job file goes to: beside the program, which finds it there,
-// unless that folder cannot be written (then the workspace folder).
-QString updateProgramPath(const Globals &g);
-QString jobFileFolder(const Globals &g);
+// Where the update program is and where its job file goes. The program is looked for in the workspace
+// first, then in the folder it ships in beside the configurator; each time an update starts, so that one
+// put there while the configurator runs is found. The job goes beside the program found, unless that
+// folder cannot be written (an installation under Program Files): then into the workspace.
+struct UpdaterPlace {
+    QString program;   // in the system's separators; the workspace's when there is none
+    QString jobFolder; // where the job file is written and the program is started
+    bool found = false;
+    // The program and its job are in the same folder. The program is started there and handed the job's
+    // path, but one in another folder may look for the job beside itself: such a program is not started.
+    bool besideJob = true;
+};
+UpdaterPlace findUpdateProgram(const Globals &g);
 
 // The folder to load a language from: the user's LANGUAGE when it holds the file, else the shipped one.
 QString languageFolderFor(const Globals &g, const QString &languageName);

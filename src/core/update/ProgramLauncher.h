@@ -23,6 +23,13 @@ public:
     void setWaitLimit(qint64 ms) { m_waitLimitMs = ms; }
     qint64 waitLimit() const { return m_waitLimitMs; }
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // The folder the program starts in; empty: the configurator's own.
+    void setWorkingFolder(const QString &folder) { m_workingFolder = folder; }
+    const QString &workingFolder() const { return m_workingFolder; }
+
+    // The text that hands the program this one argument, quoted as the system's command lines read it
+    // (blanks and quotes in a path included).
+    static QString argumentText(const QString &argument);
 
     // NomeSW: the program's path; Parameter: its argument text; tipo: true starts it hidden.
     // A program that cannot be started means no wait; startError() then says why.
@@ -41,5 +48,6 @@ private:
 
     qint64 m_waitLimitMs = DefaultWaitLimitMs;
     Clock m_clock;
+    QString m_workingFolder;
     QString m_startError;
 };

@@ -14,6 +14,8 @@ ProgramLauncher::Outcome ProgramLauncher::startAndWait(const QString &NomeSW, co
     auto *process = new QProcess;
     process->setProgram(NomeSW);
     process->setArguments(QProcess::splitCommand(Parameter));
+    if (!workingFolder().isEmpty())
+        process->setWorkingDirectory(workingFolder());
     // Like a program started from the desktop: nothing of its output is collected here.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setInputChannelMode(QProcess::ForwardedInputChannel);

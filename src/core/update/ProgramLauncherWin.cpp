@@ -4,6 +4,8 @@
 
 #include "core/update/ProgramLauncher.h"
 
+#include <QDir>
+
 #include <qt_windows.h>
 #include <shellapi.h>
 
@@ -15,6 +17,7 @@ ProgramLauncher::Outcome ProgramLauncher::startAndWait(const QString &NomeSW, co
 {
     const std::wstring file = NomeSW.toStdWString();
     const std::wstring parameters = Parameter.toStdWString();
+    const std::wstring folder = QDir::toNativeSeparators(workingFolder()).toStdWString();
     SHELLEXECUTEINFOW info {};
     info.cbSize = sizeof info;
     // No system message box on failure: the caller shows its own, naming the program.
@@ -22,7 +25,7 @@ ProgramLauncher::Outcome ProgramLauncher::startAndWait(const QString &NomeSW, co
     info.lpVerb = nullptr;
     info.lpFile = file.c_str();
     info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
-    info.lpDirectory = nullptr;
+    info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
     info.nShow = tipo ? SW_HIDE : SW_SHOWNORMAL;
     if (!ShellExecuteExW(&info)) {
         setStartError(qt_error_string(int(GetLastError())));

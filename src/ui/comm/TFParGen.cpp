@@ -6,6 +6,7 @@
 #include "ui/common/ElidedText.h"
 #include "ui/common/LowerCaseValidator.h"
 #include "ui/common/PlainText.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 
@@ -111,6 +112,7 @@ TFParGen::TFParGen(Globals &globals, Prompts &prompts, QWidget *parent)
     Btn_DALI_Expande->hide();
     Move_GroupBoxs();
     Set_Lang();
+    ScreenFit::install(this, {Btn_OK, Btn_Cancel});
 }
 
 void TFParGen::buildProfinetGroup()

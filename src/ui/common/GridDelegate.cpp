@@ -131,6 +131,9 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
     QStyleOptionViewItem box = option;
+    // The view hands every cell the same style object; a style that animates a box's change of state
+    // keeps that state on it, and would paint one cell's box (or its transition) into the next cell.
+    box.styleObject = nullptr;
     box.rect = checkRect(option);
     box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_HasFocus);
     box.state |= state.value<Qt::CheckState>() == Qt::Checked ? QStyle::State_On : QStyle::State_Off;

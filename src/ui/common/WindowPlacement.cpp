@@ -19,6 +19,16 @@ QMargins frameMargins(const QWidget *w)
 
 }
 
+QMargins expectedFrame(const QWidget *window, const QWidget *mainWindow)
+{
+    // Before its first show a window's frame is not known yet; the main window's frame, drawn by the same
+    // window manager, is the best guess of its size.
+    QMargins margins = frameMargins(window);
+    if (margins.isNull() && mainWindow && mainWindow != window && mainWindow->isVisible())
+        margins = frameMargins(mainWindow);
+    return margins;
+}
+
 void centreOnScreen(QWidget *window, const QWidget *mainWindow)
 {
     const QScreen *screen = mainWindow ? mainWindow->screen() : nullptr;
@@ -26,11 +36,7 @@ void centreOnScreen(QWidget *window, const QWidget *mainWindow)
         screen = QGuiApplication::primaryScreen();
     if (!screen || !window)
         return;
-    // Before its first show a window's frame is not known yet; the main window's frame, drawn by the same
-    // window manager, is the best guess of its size.
-    QMargins margins = frameMargins(window);
-    if (margins.isNull() && mainWindow && mainWindow != window && mainWindow->isVisible())
-        margins = frameMargins(mainWindow);
+    const QMargins margins = expectedFrame(window, mainWindow);
     const QPoint frameOffset = window->pos() - window->frameGeometry().topLeft();
     QRect target(QPoint(0, 0), window->size().grownBy(margins));
     target.moveCenter(screen->availableGeometry().center());

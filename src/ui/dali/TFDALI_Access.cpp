@@ -7,6 +7,7 @@
 #include "ui/common/GridModel.h"
 #include "ui/common/GridView.h"
 #include "ui/common/PlainText.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/common/TableKeys.h"
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
@@ -68,6 +69,7 @@ TFDALI_Access::TFDALI_Access(Globals &globals, Prompts &prompts, QWidget *parent
     Set_Lang();
     PC_DALI->setCurrentIndex(SelectDevicePage);
     Init_Table();
+    ScreenFit::install(this, {P_Button});
 }
 
 TFDALI_Access::~TFDALI_Access() = default;

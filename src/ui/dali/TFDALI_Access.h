@@ -97,6 +97,7 @@ private:
     void buildRulePages();
     void Init_Table();
     void setRuleTexts();
+    void fitRuleHeadings();
     void resetRuleTables();
     void Load_DALI2_Config();
     void Compile_Function();

@@ -13,8 +13,12 @@
 #include "ui/common/Prompts.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 constexpr int SetAccessColumns = 13;
@@ -32,6 +36,10 @@ constexpr int SetAccessHints[SetAccessColumns] = {0,    2515, 2516, 2517, 2518, 
                                                   2521, 2522, 2527, 2523, 2559, 2528};
 constexpr int FunctionHeaders[FunctionColumns] = {2539, 2540, 2541, 2542, 2560, 2561, 2543, 2544};
 constexpr int FunctionHints[FunctionColumns] = {0, 2545, 2546, 2547, 2562, 2563, 2548, 2549};
+
+// The columns' designed widths, in pixels.
+constexpr int SetAccessWidths[SetAccessColumns] = {40, 50, 80, 120, 80, 60, 70, 70, 70, 70, 70, 70, 130};
+constexpr int FunctionWidths[FunctionColumns] = {40, 120, 170, 150, 130, 80, 100, 220};
 
 GridView *makeRuleView(QWidget *page, const char *name, GridModel *model, Globals &globals)
 {
@@ -80,9 +88,8 @@ void TFDALI_Access::buildRulePages()
         m_functionsModel->column(c).tint = fnTints[c];
     }
     ACG = makeRuleView(TS_Functions, "ACG", m_functionsModel, m_globals);
-    const int fnWidths[FunctionColumns] = {40, 120, 170, 150, 130, 80, 100, 220};
     for (int c = 0; c < FunctionColumns; ++c)
-        ACG->setColumnWidth(c, fnWidths[c]);
+        ACG->setColumnWidth(c, FunctionWidths[c]);
     ACG->gridDelegate()->itemsFor = [this](const QModelIndex &index) { return functionsListFor(index.column()); };
     connect(ACG->gridDelegate(), &GridDelegate::entryChosen, this,
             [this](const QModelIndex &index, const QString &text) {
@@ -93,9 +100,9 @@ void TFDALI_Access::buildRulePages()
 
 void TFDALI_Access::Init_Table()
 {
-    const int widths[SetAccessColumns] = {40, 50, 80, 120, 80, 60, 70, 70, 70, 70, 70, 70, 130};
     for (int c = 0; c < SetAccessColumns; ++c)
-        ASG->setColumnWidth(c, widths[c]);
+        ASG->setColumnWidth(c, SetAccessWidths[c]);
+    fitRuleHeadings();
     // Row numbers and the Enable boxes; the drop-down lists are the vocabulary's own, fixed texts.
     resetRuleTables();
 }
@@ -226,6 +233,21 @@ void TFDALI_Access::setRuleTexts()
         m_functionsModel->column(c).hint = c ? s.at(FunctionHints[c]) : QString();
     }
     m_functionsModel->headersChanged();
+    fitRuleHeadings();
+}
+
+// A column keeps its designed width unless its heading needs more: a translation, or a style with wider
+// margins around a heading, must not cut it.
+void TFDALI_Access::fitRuleHeadings()
+{
+    const std::pair<GridView *, const int *> tables[] = {{ASG, SetAccessWidths}, {ACG, FunctionWidths}};
+    for (const auto &[view, widths] : tables) {
+        if (!view)
+            continue;
+        const QHeaderView *header = view->horizontalHeader();
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+            view->setColumnWidth(c, std::max(widths[c], header->sectionSizeHint(c)));
+    }
 }
 
 void TFDALI_Access::Btn_DelRowClick()

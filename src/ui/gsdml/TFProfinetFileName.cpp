@@ -7,6 +7,7 @@
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -72,6 +73,7 @@ TFProfinetFileName::TFProfinetFileName(Globals &globals, Prompts &prompts, const
     connect(m_buttons->cancelButton(), &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Lang();
+    ScreenFit::install(this, {m_buttons});
 }
 
 void TFProfinetFileName::Set_Lang()

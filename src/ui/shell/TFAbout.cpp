@@ -8,6 +8,7 @@
 #include "ui/common/PlainText.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -71,6 +72,7 @@ TFAbout::TFAbout(const Globals &globals, QWidget *parent)
         if (openGuide)
             openGuide(this);
     });
+    ScreenFit::install(this);
 }
 
 void TFAbout::openHomePage()

@@ -7,6 +7,7 @@
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,7 @@ TFNew_Project::TFNew_Project(Globals &globals, Prompts &prompts, QWidget *parent
     // Enter in the name field runs OK through the default button, so it is handled once.
 
     Set_Lang();
+    ScreenFit::install(this, {buttons});
 }
 
 void TFNew_Project::Set_Lang()

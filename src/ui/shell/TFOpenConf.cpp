@@ -8,6 +8,7 @@
 #include "ui/shell/OpenConfArchive.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -60,6 +61,7 @@ TFOpenConf::TFOpenConf(Globals &globals, QWidget *parent, Prompts *prompts)
 
     resize(377, 351);
     Set_Lang();
+    ScreenFit::install(this);
 }
 
 void TFOpenConf::Set_Lang()

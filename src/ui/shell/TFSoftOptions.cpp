@@ -7,6 +7,7 @@
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -71,6 +72,7 @@ void TFSoftOptions::FormCreate()
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Set_Lang();
+    ScreenFit::install(this, {buttons});
 }
 
 QWidget *TFSoftOptions::buildLanguagePage()

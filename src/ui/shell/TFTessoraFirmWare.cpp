@@ -14,6 +14,7 @@
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/dali/TFDALI_Access.h"
 #include "ui/shell/TFAbout.h"
 #include "ui/shell/TFNew_Project.h"
@@ -46,6 +47,7 @@ TFTessoraFirmWare::TFTessoraFirmWare(Globals &globals, Prompts &prompts, const W
     , m_prompts(prompts)
 {
     FormCreate(layout);
+    ScreenFit::install(this);
 }
 
 TFTessoraFirmWare::~TFTessoraFirmWare() = default;

@@ -7,6 +7,7 @@
 #include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/ScreenFit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -43,6 +44,7 @@ DcpSetDialog::DcpSetDialog(Globals &globals, Prompts &prompts, QWidget *parent)
     Btn_Cancel->setAutoDefault(false);
     connect(Btn_OK, &QPushButton::clicked, this, &DcpSetDialog::Btn_OKClick);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    ScreenFit::install(this, {Btn_OK, Btn_Cancel});
 }
 
 void DcpSetDialog::placeFooter(int fieldsBottom)

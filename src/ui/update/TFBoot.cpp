@@ -13,6 +13,7 @@
 #include "ui/common/TitlePanel.h"
 #include "ui/common/UiStyle.h"
 #include "ui/common/WindowPlacement.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/update/TFDeviceSearch.h"
 
 #include <QCheckBox>
@@ -66,6 +67,7 @@ TFBoot::TFBoot(Globals &globals, Prompts &prompts, QWidget *parent)
 
     Set_Lang();
     arrangePanels();
+    ScreenFit::install(this, {P_Button});
 }
 
 TFBoot::~TFBoot() = default;
@@ -338,6 +340,13 @@ void TFBoot::updateOverEthernet()
         m_prompts.error(this, m_globals.str(FirmwareMissingText).arg(QDir::toNativeSeparators(firmware)));
         return;
     }
+    // Nor is a program started that may not find its job.
+    const Workspace::UpdaterPlace updater = Workspace::findUpdateProgram(m_globals);
+    if (updater.found && !updater.besideJob) {
+        m_prompts.error(this, m_globals.str(UpdaterApartText)
+                                  .arg(updater.program, QDir::toNativeSeparators(updater.jobFolder)));
+        return;
+    }
 
     const QString address = addressText();
     m_checkRunning = true;
@@ -375,16 +384,19 @@ void TFBoot::updateOverEthernet()
     job.readBack = m_rememberedReadBack;
     job.firmwareImagePath = firmware;
     job.configurationImagePath = UpdateJob::configurationImageFor(m_globals.activeConfigFolder);
-    if (const Status s = Compile_XML_Parameter(job, Workspace::jobFileFolder(m_globals)); !s.ok()) {
+    if (const Status s = Compile_XML_Parameter(job, updater.jobFolder); !s.ok()) {
         m_prompts.error(this, s.error());
         return;
     }
 
     // The wait handles no events: the busy cursor is all the user sees until the program ends, and what
     // the user clicked or typed meanwhile is dropped, not replayed.
-    const QString program = Workspace::updateProgramPath(m_globals);
+    // Started in its job's folder and handed the job's path, so that it finds the job either way.
+    const QString program = updater.program;
+    m_launcher->setWorkingFolder(updater.jobFolder);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const ProgramLauncher::Outcome outcome = m_launcher->Start_Program(program, QString(), false);
+    const ProgramLauncher::Outcome outcome = m_launcher->Start_Program(
+        program, ProgramLauncher::argumentText(UpdateJob::jobFilePath(updater.jobFolder)), false);
     InputDiscard::discardPendingInput();
     QGuiApplication::restoreOverrideCursor();
     if (outcome == ProgramLauncher::Outcome::NotStarted)

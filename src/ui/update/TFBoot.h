@@ -34,6 +34,7 @@ public:
     static constexpr int FirmwareMissingText = 850;
     static constexpr int CannotCheckText = 851;
     static constexpr int CannotStartText = 852;
+    static constexpr int UpdaterApartText = 857;
 
     TFBoot(Globals &globals, Prompts &prompts, QWidget *parent = nullptr);
     ~TFBoot() override;

@@ -2,11 +2,13 @@
 
 #include "core/discovery/DcpTexts.h"
 #include "core/site/SiteTexts.h"
+#include "core/discovery/RawFramesAdvice.h"
 #include "core/shell/Globals.h"
 #include "ui/common/PlainText.h"
 #include "ui/common/Prompts.h"
 #include "ui/common/TableKeys.h"
 #include "ui/common/UiStyle.h"
+#include "ui/common/ScreenFit.h"
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFAssignAddress.h"
 #include "ui/update/TFAssignName.h"
@@ -134,6 +136,7 @@ TFDeviceSearch::TFDeviceSearch(Globals &globals, Prompts &prompts, QWidget *pare
 
     Set_Lang();
     updateButtons();
+    ScreenFit::install(this, {Btn_Use, Btn_Close});
 }
 
 TFDeviceSearch::~TFDeviceSearch() = default;
@@ -287,10 +290,10 @@ bool TFDeviceSearch::whileBusy(const std::function<void(DcpDiscovery &)> &exchan
 
 void TFDeviceSearch::showFailure(const EthernetLink::Error &error)
 {
-    const bool permission = error.kind == EthernetLink::Error::Kind::NoPermission
-                            || error.kind == EthernetLink::Error::Kind::NoCaptureDriver;
-    const QString text = permission ? m_globals.str(830)
-                         : error.kind == EthernetLink::Error::Kind::IncompleteCaptureDriver
+    using Kind = EthernetLink::Error::Kind;
+    const QString text = error.kind == Kind::NoPermission      ? m_globals.str(RawFramesAdviceText)
+                         : error.kind == Kind::NoCaptureDriver ? m_globals.str(NpcapMissingText)
+                         : error.kind == Kind::IncompleteCaptureDriver
                              ? m_globals.str(853).arg(error.detail)
                              : error.detail;
     L_Status->setText(text);

@@ -197,7 +197,7 @@ private slots:
         QTest::newRow("devices, DALI-2") << NoFile << QStringList{dir, "--dali2"} << 0 << QByteArray("32\n");
         QTest::newRow("flag first") << dali2(positionsRules()) << QStringList{"--dali2", dir} << 0 << QByteArray("49\n");
         QTest::newRow("broken rules file") << QByteArray("<DALI2_Access>") << QStringList{dir} << 1 << QByteArray();
-        QTest::newRow("no such folder") << NoFile << QStringList{dir + "/none"} << 1 << QByteArray();
+        QTest::newRow("no such folder") << NoFile << QStringList{dir + "/none"} << 2 << QByteArray();
         QTest::newRow("no folder given") << NoFile << QStringList{} << 2 << QByteArray();
         QTest::newRow("unknown option") << NoFile << QStringList{dir, "--dali3"} << 2 << QByteArray();
     }

@@ -211,7 +211,7 @@ void TestReviewCli::usageErrors_data()
     QTest::newRow("check --lang unreadable") << QStringList{"check", "PROJECTS/Clean", "--lang", "nowhere.lng"} << 2;
     QTest::newRow("diff one folder") << QStringList{"diff", "PROJECTS/Clean"} << 2;
     QTest::newRow("export without -o") << QStringList{"export", "PROJECTS/Clean"} << 2;
-    QTest::newRow("export missing folder") << QStringList{"export", "PROJECTS/Nowhere", "-o", "x.zip"} << 1;
+    QTest::newRow("export missing folder") << QStringList{"export", "PROJECTS/Nowhere", "-o", "x.zip"} << 2;
     QTest::newRow("import without file") << QStringList{"import", "--name", "x"} << 2;
     QTest::newRow("import missing file") << QStringList{"import", "nowhere.zip", "--workspace", "."} << 1;
     QTest::newRow("import into a missing workspace") << QStringList{"import", "clean.zip", "--workspace", "nowhere"} << 1;

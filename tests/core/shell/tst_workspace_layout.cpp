@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include "TestSupport.h"
 
 // Where the workspace goes when the program runs from an installed tree rather than from its own folder.
@@ -45,8 +47,9 @@ private slots:
         QCOMPARE(g.languageFolder, path("portable/LANGUAGE"));
         QCOMPARE(g.shippedLanguageFolder, g.languageFolder);
         QCOMPARE(g.qtTranslationsFolder, path("portable/translations"));
-        QCOMPARE(Workspace::jobFileFolder(g), path("portable"));
-        QCOMPARE(Workspace::updateProgramPath(g), native("portable/" + UpdateJob::updateProgramName()));
+        const Workspace::UpdaterPlace updater = Workspace::findUpdateProgram(g);
+        QCOMPARE(updater.jobFolder, path("portable"));
+        QCOMPARE(updater.program, native("portable/" + UpdateJob::updateProgramName()));
         QVERIFY(!QFileInfo::exists(path("home/data")));
     }
 
@@ -108,11 +111,6 @@ private slots:
         const Workspace::Layout l = Workspace::chooseLayout(folder, path("home/data"));
         QVERIFY(l.installed);
         QCOMPARE(l.workspaceFolder, path("home/data"));
-        // Nor does the job file go beside an update program there.
-        Globals g;
-        g.programFolder = path("home/data");
-        g.updateProgramFolder = folder;
-        QCOMPARE(Workspace::jobFileFolder(g), path("home/data"));
     }
 
     void theUsersLanguageFileWinsOverTheShippedOne()
@@ -129,23 +127,52 @@ private slots:
         QCOMPARE(Workspace::languageFolderFor(g, "Polish"), path("home/data/LANGUAGE"));
     }
 
-    void theUpdateProgramIsFoundBesideTheJobFileFirst()
+    // The update program is looked for in the workspace, then where it ships beside the configurator; its
+    // job goes beside it where that folder takes files. Installed: usr/bin with usr/share/tessora, the
+    // program shipping in usr/lib/tessora, the workspace in home/data.
+    void whereTheUpdateProgramAndItsJobAre_data()
     {
+        QTest::addColumn<bool>("inWorkspace");
+        QTest::addColumn<bool>("shipped");
+        QTest::addColumn<bool>("shippedReadOnly");
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("jobFolder");
+        QTest::addColumn<bool>("besideJob");
+        QTest::newRow("nowhere: the workspace's named") << false << false << false << "home/data" << "home/data" << true;
+        QTest::newRow("in the workspace") << true << false << false << "home/data" << "home/data" << true;
+        QTest::newRow("the workspace's wins") << true << true << false << "home/data" << "home/data" << true;
+        QTest::newRow("shipped, writable") << false << true << false << "usr/lib/tessora" << "usr/lib/tessora" << true;
+        QTest::newRow("shipped, read-only") << false << true << true << "usr/lib/tessora" << "home/data" << false;
+    }
+    void whereTheUpdateProgramAndItsJobAre()
+    {
+        QFETCH(bool, inWorkspace);
+        QFETCH(bool, shipped);
+        QFETCH(bool, shippedReadOnly);
         QDir().mkpath(path("usr/bin"));
         QDir().mkpath(path("usr/share/tessora"));
-        touch(path("usr/lib/tessora/") + UpdateJob::updateProgramName());
-        {
-            Globals g;
-            Workspace::initFolders(g, Workspace::chooseLayout(path("usr/bin"), path("home/data")));
-            QCOMPARE(Workspace::updateProgramPath(g), native("usr/lib/tessora/" + UpdateJob::updateProgramName()));
-            // That folder is writable here, so the job goes beside the program, where it looks for it.
-            QCOMPARE(Workspace::jobFileFolder(g), path("usr/lib/tessora"));
-        }
-        touch(path("home/data/") + UpdateJob::updateProgramName());
+        QDir().mkpath(path("usr/lib/tessora"));
         Globals g;
         Workspace::initFolders(g, Workspace::chooseLayout(path("usr/bin"), path("home/data")));
-        QCOMPARE(Workspace::updateProgramPath(g), native("home/data/" + UpdateJob::updateProgramName()));
-        QCOMPARE(Workspace::jobFileFolder(g), path("home/data"));
+        // Looked for when an update starts: programs put there after the start are found.
+        if (inWorkspace)
+            touch(path("home/data/") + UpdateJob::updateProgramName());
+        if (shipped)
+            touch(path("usr/lib/tessora/") + UpdateJob::updateProgramName());
+        std::optional<TestSupport::UnwritableFolder> readOnly;
+        if (shippedReadOnly) {
+            readOnly.emplace(path("usr/lib/tessora"));
+            if (!readOnly->made())
+                QSKIP(qPrintable(readOnly->why()));
+        }
+        const Workspace::UpdaterPlace updater = Workspace::findUpdateProgram(g);
+        QFETCH(QString, program);
+        QFETCH(QString, jobFolder);
+        QFETCH(bool, besideJob);
+        QCOMPARE(updater.program, native(program + '/' + UpdateJob::updateProgramName()));
+        QCOMPARE(updater.found, inWorkspace || shipped);
+        QCOMPARE(updater.jobFolder, path(jobFolder));
+        QCOMPARE(updater.besideJob, besideJob);
     }
 };
 

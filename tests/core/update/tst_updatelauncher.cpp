@@ -62,6 +62,31 @@ private slots:
         QVERIFY(launcher.startError().isEmpty());
     }
 
+    // The job's path reaches the program as one argument whatever it holds, and the program runs in the
+    // folder it was given.
+    void oneArgumentInTheGivenFolder_data()
+    {
+        QTest::addColumn<QString>("argument");
+        QTest::newRow("blanks and umlauts") << QStringLiteral("C:\\Users\\J\u00f6rg M\u00fcller\\Tessora Test\\Ethernet_Update.xml");
+        QTest::newRow("slashes") << QStringLiteral("/home/j\u00f6rg/Tessora Test/Ethernet_Update.xml");
+        QTest::newRow("quotes") << QStringLiteral("say \"a b\" \"");
+        QTest::newRow("backslashes before a quote and at the end") << QStringLiteral("a\\\\\"b c\\\\");
+    }
+    void oneArgumentInTheGivenFolder()
+    {
+        QFETCH(QString, argument);
+        const QString program = child();
+        const QString folder = m_dir.filePath(QStringLiteral("J\u00f6rg M\u00fcller/Tessora Test"));
+        QVERIFY(QDir().mkpath(folder));
+        ProgramLauncher launcher;
+        launcher.setWorkingFolder(folder);
+        QCOMPARE(launcher.Start_Program(program, ProgramLauncher::argumentText(argument), false),
+                 ProgramLauncher::Outcome::Ended);
+        QCOMPARE(QString::fromUtf8(TestSupport::readAll(m_dir.filePath("argv.txt"))), argument + '\n');
+        const QString cwd = QString::fromUtf8(TestSupport::readAll(m_dir.filePath("cwd.txt"))).trimmed();
+        QCOMPARE(QFileInfo(QDir::fromNativeSeparators(cwd)).canonicalFilePath(), QFileInfo(folder).canonicalFilePath());
+    }
+
     // Neither a missing program nor a file that is no program starts anything (on Windows: a file that
     // no program is associated with).
     void programThatCannotStartMeansNoWait_data()

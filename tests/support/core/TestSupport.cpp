@@ -8,6 +8,8 @@
 #else
 #include <csignal>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -37,6 +39,23 @@ bool icacls(const QStringList &args)
     p.start(QStringLiteral("icacls"), args);
     return p.waitForFinished(30000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
+#else
+// Root writes in every folder whatever its permissions, but not in an immutable one (where the file
+// system has the flag, as ext4 and xfs do).
+bool setImmutable(const QString &folder, bool on)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
 #endif
 
 }
@@ -47,6 +66,8 @@ UnwritableFolder::UnwritableFolder(const QString &folder) : m_folder(folder)
     m_changed = icacls({QDir::toNativeSeparators(folder), QStringLiteral("/deny"), DenyRule});
 #else
     m_changed = QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    if (m_changed && ::geteuid() == 0 && canCreateFileIn(folder))
+        m_immutable = setImmutable(folder, true);
 #endif
     m_made = m_changed && !canCreateFileIn(folder);
     if (m_made)
@@ -55,7 +76,8 @@ UnwritableFolder::UnwritableFolder(const QString &folder) : m_folder(folder)
     m_why = underWine() ? QStringLiteral("Wine enforces no access rights: every folder takes this user's files")
                         : QStringLiteral("icacls could not deny this user the folder");
 #else
-    m_why = ::geteuid() == 0 ? QStringLiteral("root writes in every folder, whatever its permissions")
+    m_why = ::geteuid() == 0 ? QStringLiteral("root writes in every folder, whatever its permissions, and this "
+                                              "file system has no immutable folders")
                              : QStringLiteral("the folder's permissions could not be changed");
 #endif
     undo();
@@ -74,6 +96,9 @@ void UnwritableFolder::undo()
 #ifdef Q_OS_WIN
     icacls({QDir::toNativeSeparators(m_folder), QStringLiteral("/remove:d"), QStringLiteral("*S-1-1-0")});
 #else
+    if (m_immutable)
+        setImmutable(m_folder, false);
+    m_immutable = false;
     QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif
 }

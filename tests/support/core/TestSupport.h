@@ -34,8 +34,8 @@ inline bool writeFile(const QString &path, const QByteArray &bytes)
 }
 
 // Makes a folder one in which this user cannot create files, by the means the system has (permissions on
-// Unix, a denying access rule on Windows), for as long as the object lives. made() is false, with why(),
-// where those means do not hold here (root, or Wine, which enforces no access rights).
+// Unix, and for root the immutable flag; a denying access rule on Windows), for as long as the object
+// lives. made() is false, with why(), where those means do not hold here (Wine enforces no access rights).
 class UnwritableFolder {
 public:
     explicit UnwritableFolder(const QString &folder);
@@ -49,6 +49,7 @@ private:
     void undo();
     QString m_folder;
     bool m_changed = false;
+    bool m_immutable = false;
     bool m_made = false;
     QString m_why;
 };

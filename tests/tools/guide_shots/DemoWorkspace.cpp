@@ -88,6 +88,16 @@ bool create(const QString &workspace, QString &why)
             why = written.error();
             return false;
         }
+    // The second hall's gateway answers under its name with an older address: the site plan sends it the
+    // configuration's address.
+    ParGenFields hallB = communication();
+    hallB.ip[3] = QStringLiteral("52");
+    hallB.nameOfStation = QStringLiteral("hall-b-gw-1");
+    const Status second = ParGen::write(projects.filePath(QStringLiteral("Hall-B/") + QLatin1String(ParGen::FileName)), hallB);
+    if (!second.ok()) {
+        why = second.error();
+        return false;
+    }
     return true;
 }
 

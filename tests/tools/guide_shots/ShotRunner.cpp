@@ -100,8 +100,8 @@ QImage ShotRunner::run(QWidget *window, const QStringList &steps, int from)
 
 void ShotRunner::apply(QWidget *window, const QString &step)
 {
-    if (step == QLatin1String("accept"))
-        return; // read by viaModal when the window closes
+    if (step == QLatin1String("accept") || step.startsWith(QLatin1String("enabled:")))
+        return; // read by viaModal: when the window closes, and when it is ready
     const QString kind = step.section(QLatin1Char(':'), 0, 0);
     if (kind == QLatin1String("page")) {
         const auto [name, value] = nameAndValue(step);
@@ -164,8 +164,12 @@ QImage ShotRunner::viaModal(QWidget *window, const QString &button, const QStrin
 {
     // The steps that belong to the new window, up to the next one it opens: whether it closes with OK.
     bool accept = false;
-    for (int i = from; i < steps.size() && !steps[i].contains(QLatin1Char('>')); ++i)
+    QString enabled;
+    for (int i = from; i < steps.size() && !steps[i].contains(QLatin1Char('>')); ++i) {
         accept = accept || steps[i] == QLatin1String("accept");
+        if (steps[i].startsWith(QLatin1String("enabled:")))
+            enabled = steps[i].section(QLatin1Char(':'), 1);
+    }
     const QByteArray name = className.toLatin1();
 
     QImage shot;
@@ -178,7 +182,8 @@ QImage ShotRunner::viaModal(QWidget *window, const QString &button, const QStrin
         // This runs inside whatever event loop is turning, also one of the window's own work: a window
         // with a view to wait for is left to that work until the view shows something.
         const bool ready = w && w->inherits(name.constData()) && w->isVisible()
-                           && (view.isEmpty() || control<QAbstractItemView>(w, view)->model()->rowCount() > 0);
+                           && (view.isEmpty() || control<QAbstractItemView>(w, view)->model()->rowCount() > 0)
+                           && (enabled.isEmpty() || control<QAbstractButton>(w, enabled)->isEnabled());
         if (reached || !ready) {
             // Another window holding the click's exec() would never let it return.
             if (deadline.hasExpired())
@@ -192,6 +197,19 @@ QImage ShotRunner::viaModal(QWidget *window, const QString &button, const QStrin
         auto *dialog = qobject_cast<QDialog *>(w);
         if (!dialog)
             stop(QStringLiteral("%1 is not a dialog").arg(className));
+        // A window busy with its own work refuses to close until it is done: ask again until it closes.
+        auto *closer = new QTimer(dialog);
+        QObject::connect(closer, &QTimer::timeout, dialog, [dialog, accept] {
+            if (accept)
+                dialog->accept();
+            else
+                dialog->reject();
+        });
+        QObject::connect(dialog, &QDialog::finished, closer, [closer] {
+            closer->stop();
+            closer->deleteLater();
+        });
+        closer->start(50);
         if (accept)
             dialog->accept();
         else

@@ -21,6 +21,7 @@ class ScriptedPrompts;
 //   text:EDIT=TEXT      put TEXT into the edit field EDIT
 //   select:LIST=TEXT    choose the entry TEXT of the list LIST
 //   row:VIEW=N          choose row N (from 0) of the table VIEW
+//   enabled:BUTTON      wait until the button BUTTON can be clicked (the window's own work is done)
 //   accept              close this window with OK once the picture is taken (Cancel otherwise), so
 //                       that what it did holds for the pictures after it
 //

@@ -8,6 +8,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleFactory>
 
 namespace {
 enum { DevLabel = 0, DevEnable = 1, DevAddress = 2, DevDimming = 3, DevMinMax = 4, DevRecall = 5 };
@@ -41,6 +44,8 @@ private slots:
     void enterKey();
     void languageChange();
     void longTextsStayReadableInTheDeviceTable();
+    void everyHeadingFitsUnderEachStyle_data();
+    void everyHeadingFitsUnderEachStyle();
     void mainWindowOpensIt();
 };
 
@@ -103,8 +108,9 @@ void TestDaliAccessWindow::layoutAndTexts()
     QCOMPARE(asg->model()->columnCount(), 13);
     QCOMPARE(asg->model()->rowCount(), 256);
     const int widths[] = {40, 50, 80, 120, 80, 60, 70, 70, 70, 70, 70, 70, 130};
+    // As designed, unless a heading needs more in this style and font ("Num Bytes" in DejaVu Sans).
     for (int c = 0; c < 13; ++c)
-        QCOMPARE(asg->columnWidth(c), widths[c]);
+        QCOMPARE(asg->columnWidth(c), std::max(widths[c], asg->horizontalHeader()->sectionSizeHint(c)));
     const QColor saTints[] = {{255, 216, 176}, {224, 250, 254}, {224, 250, 254}, {224, 250, 254}, {224, 250, 254},
                               {168, 255, 168}, {168, 255, 168}, {168, 255, 168}, {213, 213, 255}, {252, 214, 244},
                               {252, 214, 244}, {255, 255, 255}};
@@ -490,6 +496,43 @@ void TestDaliAccessWindow::longTextsStayReadableInTheDeviceTable()
     w.Set_Lang();
     QCOMPARE(devices->width(), englishWidth);
     QCOMPARE(devices->columnWidth(DevLabel), 150);
+}
+
+void TestDaliAccessWindow::everyHeadingFitsUnderEachStyle_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("language"); // a shipped language file, or empty for English
+    for (const char *style : {"Fusion", "windowsvista"})
+        for (const char *language : {"", "Deutsch", "Italiano"})
+            QTest::addRow("%s, %s", style, *language ? language : "English") << style << language;
+}
+
+void TestDaliAccessWindow::everyHeadingFitsUnderEachStyle()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, language);
+    if (!QStyleFactory::keys().contains(style, Qt::CaseInsensitive))
+        QSKIP("this system has no such style");
+    const QString before = QApplication::style()->name();
+    QApplication::setStyle(style);
+    const auto restore = qScopeGuard([&before] { QApplication::setStyle(before); });
+    DaliWindowDriver d;
+    if (!language.isEmpty())
+        QVERIFY(d.g.strings.Load_Language_File(QStringLiteral(TESSORA_BUILD_LANGUAGE "/") + language + ".lng"));
+    TFDALI_Access w(d.g, d.prompts);
+    w.show();
+    for (const char *table : {"ACG_DALI_Device", "ASG", "ACG"}) {
+        const QHeaderView *header = d.find<GridView>(&w, table)->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
+                     qPrintable(QStringLiteral("%1, column %2: \"%3\" is cut")
+                                    .arg(table)
+                                    .arg(c)
+                                    .arg(header->model()->headerData(c, Qt::Horizontal).toString())));
+        }
+    }
 }
 
 void TestDaliAccessWindow::mainWindowOpensIt()

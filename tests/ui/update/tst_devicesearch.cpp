@@ -1,5 +1,6 @@
 #include "core/discovery/DcpTexts.h"
 #include "core/site/SiteTexts.h"
+#include "core/discovery/RawFramesAdvice.h"
 #include "ui/update/DeviceTable.h"
 #include "ui/update/TFDeviceSearch.h"
 
@@ -280,6 +281,7 @@ private slots:
         QCOMPARE(m_prompts.errors(), QStringList {m_globals.str(830)});
         QCOMPARE(namedControl<QLabel>(search(), "L_Status")->text(), m_globals.str(830));
         QVERIFY(m_globals.str(830).contains(QStringLiteral("setcap cap_net_raw+ep")));
+        QVERIFY(!m_globals.str(830).contains(QStringLiteral("Npcap")));
         QVERIFY(!button("Btn_Use")->isEnabled());
 
         // The permission granted, the same window searches again.
@@ -289,14 +291,26 @@ private slots:
     }
 
     // Npcap missing on Windows, or a wpcap.dll that lacks functions (an old WinPcap, Wine's own): the
-    // capture library cannot even list the interfaces. Stand-in links play these here.
+    // capture library cannot even list the interfaces; or the system refuses raw frames. Stand-in links
+    // play these here. Each system gets its own advice: Npcap on Windows, setcap elsewhere.
     void withoutCaptureDriver_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("not installed") << int(EthernetLink::Error::Kind::NoCaptureDriver) << StringTable::englishText(830);
+        QTest::addColumn<QString>("remedy");
+        QTest::addColumn<QString>("otherSystems");
+#ifdef Q_OS_WIN
+        const QString here = QStringLiteral("Npcap"), elsewhere = QStringLiteral("setcap");
+#else
+        const QString here = QStringLiteral("setcap"), elsewhere = QStringLiteral("Npcap");
+#endif
+        QTest::newRow("not installed") << int(EthernetLink::Error::Kind::NoCaptureDriver)
+                                       << StringTable::englishText(858) << "Npcap" << "setcap";
         QTest::newRow("lacks functions") << int(EthernetLink::Error::Kind::IncompleteCaptureDriver)
-                                         << StringTable::englishText(853).arg("pcap_set_immediate_mode");
+                                         << StringTable::englishText(853).arg("pcap_set_immediate_mode") << "Npcap"
+                                         << "setcap";
+        QTest::newRow("refused") << int(EthernetLink::Error::Kind::NoPermission) << StringTable::englishText(RawFramesAdviceText)
+                                 << here << elsewhere;
     }
     void withoutCaptureDriver()
     {
@@ -316,10 +330,12 @@ private slots:
             Error send(const QByteArray &) override { return error; }
             std::optional<QByteArray> receive(QDeadlineTimer) override { return std::nullopt; }
         };
-        const EthernetLink::Error error = kind == int(EthernetLink::Error::Kind::NoCaptureDriver)
-                                              ? EthernetLink::Error{EthernetLink::Error::Kind::NoCaptureDriver, "wpcap.dll"}
-                                              : EthernetLink::Error{EthernetLink::Error::Kind::IncompleteCaptureDriver,
-                                                                    "pcap_set_immediate_mode"};
+        const EthernetLink::Error error =
+            kind == int(EthernetLink::Error::Kind::NoCaptureDriver)
+                ? EthernetLink::Error{EthernetLink::Error::Kind::NoCaptureDriver, "wpcap.dll"}
+            : kind == int(EthernetLink::Error::Kind::NoPermission)
+                ? EthernetLink::Error{EthernetLink::Error::Kind::NoPermission, "refused"}
+                : EthernetLink::Error{EthernetLink::Error::Kind::IncompleteCaptureDriver, "pcap_set_immediate_mode"};
         auto link = std::make_unique<NoDriver>(error);
         NoDriver *seen = link.get();
         search()->setLink(std::move(link));
@@ -327,7 +343,10 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(search()));
         QTRY_COMPARE(m_prompts.errors(), QStringList {shown});
         QCOMPARE(namedControl<QLabel>(search(), "L_Status")->text(), shown);
-        QVERIFY(shown.contains(QStringLiteral("Npcap")));
+        QFETCH(QString, remedy);
+        QFETCH(QString, otherSystems);
+        QVERIFY(shown.contains(remedy));
+        QVERIFY(!shown.contains(otherSystems));
         QCOMPARE(table()->rowCount(), 0);
         QVERIFY(!button("Btn_Find")->isEnabled());
         QVERIFY(!button("Btn_Use")->isEnabled());

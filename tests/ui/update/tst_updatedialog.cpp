@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 namespace {
 
 // A device that answers every echo request, or never; counts what it was asked.
@@ -400,6 +402,64 @@ private slots:
                  qPrintable(m_prompts.errors()[0]));
         QVERIFY(m_prompts.errors()[0].size() > program.size() + 40); // the system's reason follows
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // An installed configurator: the workspace in the user's folder (blanks and umlauts in its path), the
+    // installation read-only. The update program put into the workspace is started there, with the job's
+    // path; one found only in the installation would not find its job beside itself, and is not started.
+    void theUpdateProgramIsStartedWhereItsJobIs_data()
+    {
+        QTest::addColumn<bool>("inWorkspace");
+        QTest::newRow("in the workspace") << true;
+        QTest::newRow("only in the read-only installation") << false;
+    }
+    void theUpdateProgramIsStartedWhereItsJobIs()
+    {
+        QFETCH(bool, inWorkspace);
+        QTemporaryDir root;
+        const QString workspace = root.filePath(QStringLiteral("J\u00f6rg M\u00fcller/Tessora Data"));
+        const QString installation = root.filePath("Program Files/Tessora");
+        QVERIFY(QDir().mkpath(workspace) && QDir().mkpath(installation));
+        const QString child = qEnvironmentVariable("TESSORA_CHILD_PROGRAM");
+        QVERIFY(QFile::copy(child, (inWorkspace ? workspace : installation) + '/' + UpdateJob::updateProgramName()));
+        std::optional<TestSupport::UnwritableFolder> readOnly;
+        if (!inWorkspace) {
+            readOnly.emplace(installation);
+            if (!readOnly->made())
+                QSKIP(qPrintable(readOnly->why()));
+        }
+        m_globals.programFolder = workspace;
+        m_globals.updateProgramFolder = installation;
+        qputenv("TESSORA_CHILD_OUT", QDir::toNativeSeparators(root.path()).toLocal8Bit());
+        open();
+        const QString lastAddress = m_globals.lastDeviceAddress;
+        QTest::mouseClick(control<QPushButton>("Btn_Update"), Qt::LeftButton);
+        qunsetenv("TESSORA_CHILD_OUT");
+
+        const QString job = QDir::toNativeSeparators(workspace + "/Ethernet_Update.xml");
+        if (inWorkspace) {
+            QVERIFY2(m_prompts.shown.isEmpty(), qPrintable(m_prompts.texts().join('|')));
+            QCOMPARE(m_launcher->programs, QStringList {updateProgram(workspace)});
+            QCOMPARE(m_launcher->workingFolder(), workspace);
+            QCOMPARE(QString::fromUtf8(TestSupport::readAll(root.filePath("argv.txt"))), job + '\n');
+            const QString cwd = QString::fromUtf8(TestSupport::readAll(root.filePath("cwd.txt"))).trimmed();
+            QCOMPARE(QFileInfo(QDir::fromNativeSeparators(cwd)).canonicalFilePath(), QFileInfo(workspace).canonicalFilePath());
+            QVERIFY(QFileInfo(job).isFile());
+            // Windows lets go of a program file a moment after the program ended.
+            QVERIFY(QTest::qWaitFor([&root] { return QDir(root.path()).removeRecursively(); }, 5000));
+            return;
+        }
+        const QString program = updateProgram(installation);
+        QCOMPARE(m_prompts.errors(),
+                 QStringList {QStringLiteral("The update program \"%1\" is not in the folder its job is written to, "
+                                             "\"%2\", and may not find the job there: put the update program into "
+                                             "that folder.")
+                                  .arg(program, QDir::toNativeSeparators(workspace))});
+        // Said before anything else happens.
+        QVERIFY(m_echo->hosts.isEmpty());
+        QVERIFY(m_launcher->programs.isEmpty());
+        QVERIFY(!QFileInfo::exists(job));
+        QCOMPARE(m_globals.lastDeviceAddress, lastAddress);
     }
 
     // The messages that stop an update come from the string table, so a language file translates them.
