@@ -2,7 +2,7 @@
 // valid, so every test of every row runs (the worst case of a passing check). Target: under 5 ms.
 // Also the table row operations on a 256-row rule table, which a row button runs once per click.
 #include "BenchTiming.h"
-#include "core/common/TableHelpers.h"
+#include "core/fields/TableHelpers.h"
 #include "core/dali/Dali2RuleCheck.h"
 #include "core/dali/Dali2Vocabulary.h"
 

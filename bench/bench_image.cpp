@@ -10,7 +10,7 @@
 #include "BenchTiming.h"
 #include "MaximalConfiguration.h"
 #include "core/comm/ParGen.h"
-#include "core/common/XmlTree.h"
+#include "core/xml/XmlTree.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
 #include "core/image/ImageBuilder.h"

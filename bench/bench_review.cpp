@@ -6,7 +6,7 @@
 // Usage: bench_review [TESSORA_CLI]   (default: $TESSORA_CLI, else ../src/tessora-cli beside this program)
 #include "BenchTiming.h"
 #include "MaximalConfiguration.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/image/ImageBuilder.h"
 #include "core/review/ConfigCheck.h"
 #include "core/review/ConfigDiff.h"

@@ -5,7 +5,7 @@
 // the devices). Real frames on a private veth link between two network namespaces (needs root).
 #include "DcpTestLink.h"
 #include "SiteTestWorkspace.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/discovery/DcpDiscovery.h"
 #include "core/site/SiteCommissioner.h"
 #include "core/site/SiteRecord.h"

@@ -1,8 +1,8 @@
 // Building the English string table, and building it plus applying a language file of 2700 lines, as
 // startup and every language change do. Prints microseconds per run.
 #include "BenchTiming.h"
-#include "core/common/LanguageFile.h"
-#include "core/common/StringTable.h"
+#include "core/text/LanguageFile.h"
+#include "core/text/StringTable.h"
 
 #include <QCoreApplication>
 #include <QFile>

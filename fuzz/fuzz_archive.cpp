@@ -10,7 +10,7 @@
 //   build-fuzz/fuzz/fuzz_archive -timeout=10 -max_total_time=600 -max_len=70000 corpus-archive
 #include "core/archive/ArchiveEntries.h"
 #include "core/archive/ConfigArchive.h"
-#include "core/common/FolderNames.h"
+#include "core/files/FolderNames.h"
 #include "core/review/ReviewText.h"
 
 #include <QCoreApplication>

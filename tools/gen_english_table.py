@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Generates src/core/common/EnglishTable.cpp, the built-in English string table.
+"""Generates src/core/text/EnglishTable.cpp, the built-in English string table.
 
 Usage: gen_english_table.py CATALOGUE.md OUTPUT.cpp
 

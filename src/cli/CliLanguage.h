@@ -1,6 +1,6 @@
 #pragma once
 #include "core/common/Result.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/shell/Workspace.h"
 
 #include <QString>

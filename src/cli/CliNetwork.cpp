@@ -1,7 +1,7 @@
 #include "CliNetwork.h"
 
 #include "CliCommands.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/discovery/RawFramesAdvice.h"
 
 namespace Cli {

@@ -3,9 +3,9 @@
 #include "core/comm/AddressRules.h"
 #include "core/comm/ParGenRules.h"
 #include "core/comm/StationName.h"
-#include "core/common/FieldHelpers.h"
-#include "core/common/StringTable.h"
-#include "core/common/TextRules.h"
+#include "core/fields/FieldHelpers.h"
+#include "core/text/StringTable.h"
+#include "core/text/TextRules.h"
 #include "core/discovery/DcpDiscovery.h"
 #include "core/discovery/DcpTexts.h"
 

@@ -1,8 +1,8 @@
 #include "CliCommands.h"
 #include "CliOutput.h"
 
-#include "core/common/LanguageFile.h"
-#include "core/common/StringTable.h"
+#include "core/text/LanguageFile.h"
+#include "core/text/StringTable.h"
 
 
 namespace Cli {

@@ -4,7 +4,7 @@
 #include "CliOutput.h"
 #include "SiteCli.h"
 
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/discovery/DcpDiscovery.h"
 #include "core/discovery/GatewayIdentity.h"
 #include "core/site/SiteCommissioner.h"

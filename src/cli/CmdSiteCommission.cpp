@@ -3,7 +3,7 @@
 #include "CliOutput.h"
 #include "SiteCli.h"
 
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/shell/Globals.h"
 #include "core/site/SiteCommissioner.h"
 #include "core/site/SiteRecord.h"

@@ -1,6 +1,6 @@
 // Draws the flag pictures of the shipped languages (48 x 48 bitmaps) into a folder, so that the
 // pictures are made from this source rather than kept as drawn files.
-#include "core/common/FileWriter.h"
+#include "core/files/FileWriter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 // Renders the guide for the engineer (docs/guide.md) into the HTML page the program shows with F1, and
 // places its pictures beside it: guidegen GUIDE.md IMAGES_DIR OUTPUT_DIR. Each heading gets an anchor
 // (GuideLocation::anchorOf), which the windows open their own section by.
-#include "core/common/FileWriter.h"
+#include "core/files/FileWriter.h"
 #include "core/shell/GuideLocation.h"
 
 #include <QCoreApplication>

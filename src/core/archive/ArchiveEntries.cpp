@@ -2,9 +2,9 @@
 #include "CentralDirectory.h"
 #include "ConfigArchive.h"
 
-#include "core/common/FileReader.h"
-#include "core/common/FileWriter.h"
-#include "core/common/FolderNames.h"
+#include "core/files/FileReader.h"
+#include "core/files/FileWriter.h"
+#include "core/files/FolderNames.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "ArchiveManifest.h"
 #include "ArchiveEntries.h"
 
-#include "core/common/XmlFile.h"
-#include "core/common/XmlTree.h"
+#include "core/xml/XmlFile.h"
+#include "core/xml/XmlTree.h"
 
 #include <QDir>
 #include <QSet>

@@ -3,11 +3,11 @@
 #include "ArchiveManifest.h"
 #include "ZipBuilder.h"
 
-#include "core/common/FileReader.h"
-#include "core/common/FileWriter.h"
-#include "core/common/FolderNames.h"
-#include "core/common/FolderWalk.h"
-#include "core/common/Leftovers.h"
+#include "core/files/FileReader.h"
+#include "core/files/FileWriter.h"
+#include "core/files/FolderNames.h"
+#include "core/files/FolderWalk.h"
+#include "core/files/Leftovers.h"
 #include "core/shell/Workspace.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "core/comm/ParGen.h"
 #include "core/comm/ParGenRules.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 
 namespace AddressRules {
 

@@ -1,6 +1,6 @@
 #include "ParGen.h"
-#include "core/common/TextRules.h"
-#include "core/common/XmlFile.h"
+#include "core/text/TextRules.h"
+#include "core/xml/XmlFile.h"
 #include "core/dali/XmlChildren.h"
 
 namespace ParGen {

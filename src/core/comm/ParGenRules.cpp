@@ -1,5 +1,5 @@
 #include "ParGenRules.h"
-#include "core/common/TextRules.h"
+#include "core/text/TextRules.h"
 
 namespace ParGenRules {
 

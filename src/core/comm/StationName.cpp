@@ -1,5 +1,5 @@
 #include "StationName.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 
 #include <QRegularExpression>
 

@@ -1,9 +1,9 @@
 #include "Dali2Access.h"
 #include "Dali2Vocabulary.h"
 #include "XmlChildren.h"
-#include "core/common/FileWriter.h"
-#include "core/common/TextRules.h"
-#include "core/common/XmlFile.h"
+#include "core/files/FileWriter.h"
+#include "core/text/TextRules.h"
+#include "core/xml/XmlFile.h"
 
 #include <QDir>
 #include <QFileInfo>

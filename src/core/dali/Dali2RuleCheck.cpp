@@ -1,6 +1,6 @@
 #include "Dali2RuleCheck.h"
-#include "core/common/FieldHelpers.h"
-#include "core/common/TextRules.h"
+#include "core/fields/FieldHelpers.h"
+#include "core/text/TextRules.h"
 #include "core/dali/Dali2Vocabulary.h"
 
 #include <functional>

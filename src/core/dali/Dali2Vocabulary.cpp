@@ -1,6 +1,6 @@
 #include "Dali2Vocabulary.h"
-#include "core/common/FieldHelpers.h"
-#include "core/common/TextRules.h"
+#include "core/fields/FieldHelpers.h"
+#include "core/text/TextRules.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #include "DaliAccess.h"
 #include "XmlChildren.h"
-#include "core/common/XmlFile.h"
-#include "core/common/XmlTree.h"
+#include "core/xml/XmlFile.h"
+#include "core/xml/XmlTree.h"
 
 int DaliDeviceSelection::selectedCount() const
 {

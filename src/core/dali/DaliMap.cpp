@@ -1,6 +1,6 @@
 #include "DaliMap.h"
-#include "core/common/FileWriter.h"
-#include "core/common/TextRules.h"
+#include "core/files/FileWriter.h"
+#include "core/text/TextRules.h"
 
 #include <QFileInfo>
 #include <QStringEncoder>

@@ -1,5 +1,5 @@
 #include "XmlChildren.h"
-#include "core/common/FileReader.h"
+#include "core/files/FileReader.h"
 
 #include <QDir>
 

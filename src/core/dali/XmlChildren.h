@@ -1,6 +1,6 @@
 #pragma once
 #include "core/common/Result.h"
-#include "core/common/XmlTree.h"
+#include "core/xml/XmlTree.h"
 
 #include <QHash>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "core/discovery/DcpTexts.h"
 
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/discovery/GatewayIdentity.h"
 
 namespace DcpTexts {

@@ -1,6 +1,6 @@
 #include "GsdmlFileName.h"
 
-#include "core/common/TextRules.h"
+#include "core/text/TextRules.h"
 
 namespace GsdmlFileName {
 

@@ -2,8 +2,8 @@
 
 #include "core/comm/OutputBytes.h"
 #include "core/comm/ParGen.h"
-#include "core/common/FileWriter.h"
-#include "core/common/TextRules.h"
+#include "core/files/FileWriter.h"
+#include "core/text/TextRules.h"
 #include "core/shell/Globals.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "ImageBuilder.h"
 
 #include "core/comm/ParGen.h"
-#include "core/common/FileWriter.h"
+#include "core/files/FileWriter.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
 #include "core/dali/XmlChildren.h"

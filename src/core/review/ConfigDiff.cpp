@@ -2,8 +2,8 @@
 #include "ReviewText.h"
 
 #include "core/comm/ParGen.h"
-#include "core/common/StringTable.h"
-#include "core/common/TextRules.h"
+#include "core/text/StringTable.h"
+#include "core/text/TextRules.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
 

@@ -1,8 +1,8 @@
 #include "ImageValues.h"
 
-#include "core/common/StringTable.h"
-#include "core/common/TextRules.h"
-#include "core/common/XmlTree.h"
+#include "core/text/StringTable.h"
+#include "core/text/TextRules.h"
+#include "core/xml/XmlTree.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/Dali2RuleCheck.h"
 #include "core/dali/Dali2Vocabulary.h"

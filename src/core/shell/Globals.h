@@ -1,5 +1,5 @@
 #pragma once
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include <QString>
 
 // The state every window reads, for the whole run. Touched only on the user-interface thread.

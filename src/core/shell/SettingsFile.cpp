@@ -1,9 +1,9 @@
 #include "SettingsFile.h"
 
-#include "core/common/FileReader.h"
-#include "core/common/FileWriter.h"
-#include "core/common/XmlFile.h"
-#include "core/common/XmlLimits.h"
+#include "core/files/FileReader.h"
+#include "core/files/FileWriter.h"
+#include "core/xml/XmlFile.h"
+#include "core/xml/XmlLimits.h"
 #include "core/dali/XmlChildren.h"
 
 #include <QDomDocument>

@@ -1,7 +1,7 @@
 #include "core/shell/VersionCheck.h"
 
 #include "ProductSettings.h"
-#include "core/common/TextRules.h"
+#include "core/text/TextRules.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

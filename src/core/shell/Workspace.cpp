@@ -1,6 +1,6 @@
 #include "core/shell/Workspace.h"
-#include "core/common/FolderNames.h"
-#include "core/common/Leftovers.h"
+#include "core/files/FolderNames.h"
+#include "core/files/Leftovers.h"
 #include "core/update/UpdateJob.h"
 #include "InstallPaths.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/comm/ParGen.h"
 #include "core/comm/ParGenRules.h"
-#include "core/common/TextRules.h"
+#include "core/text/TextRules.h"
 #include "core/discovery/DcpFrame.h"
 #include "core/shell/Workspace.h"
 

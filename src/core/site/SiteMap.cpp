@@ -1,7 +1,7 @@
 #include "core/site/SiteMap.h"
 
-#include "core/common/StringTable.h"
-#include "core/common/TextRules.h"
+#include "core/text/StringTable.h"
+#include "core/text/TextRules.h"
 #include "core/site/SiteTexts.h"
 
 #include <QDir>

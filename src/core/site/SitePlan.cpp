@@ -2,7 +2,7 @@
 
 #include "core/comm/AddressRules.h"
 #include "core/comm/StationName.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/discovery/GatewayIdentity.h"
 #include "core/site/SiteTexts.h"
 

@@ -1,7 +1,7 @@
 #include "core/site/SiteRecord.h"
 
-#include "core/common/FileWriter.h"
-#include "core/common/StringTable.h"
+#include "core/files/FileWriter.h"
+#include "core/text/StringTable.h"
 #include "core/discovery/DcpTexts.h"
 #include "core/site/SiteTexts.h"
 

@@ -1,5 +1,5 @@
 #include "core/update/UpdateJob.h"
-#include "core/common/XmlFile.h"
+#include "core/xml/XmlFile.h"
 
 #include "ProductSettings.h"
 

@@ -1,6 +1,6 @@
 #include "ComPorts.h"
 
-#include "core/common/TextRules.h"
+#include "core/text/TextRules.h"
 
 #include <set>
 

@@ -1,6 +1,6 @@
 #include "ui/common/GridView.h"
 
-#include "core/common/TableHelpers.h"
+#include "core/fields/TableHelpers.h"
 #include "ui/common/GridDelegate.h"
 #include "ui/common/GridModel.h"
 

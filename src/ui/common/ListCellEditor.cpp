@@ -1,7 +1,7 @@
 #include "ui/common/ListCellEditor.h"
 
-#include "core/common/ListEntry.h"
-#include "core/common/TextRules.h"
+#include "core/fields/ListEntry.h"
+#include "core/text/TextRules.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/common/TableRows.h"
+#include "core/fields/TableRows.h"
 
 #include <QDialog>
 #include <QPersistentModelIndex>

@@ -3,8 +3,8 @@
 #include "ui/dali/TFDALI_Access.h"
 #include "ui/dali/TFDALI_AccessColumns.h"
 
-#include "core/common/FileReader.h"
-#include "core/common/TextRules.h"
+#include "core/files/FileReader.h"
+#include "core/text/TextRules.h"
 #include "core/dali/DaliAccess.h"
 #include "core/shell/Globals.h"
 #include "ui/common/GridDelegate.h"

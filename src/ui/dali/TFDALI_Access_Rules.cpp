@@ -2,8 +2,8 @@
 // their loading from DALI2_Access.xml, and the row buttons.
 #include "ui/dali/TFDALI_Access.h"
 
-#include "core/common/FileReader.h"
-#include "core/common/TableHelpers.h"
+#include "core/files/FileReader.h"
+#include "core/fields/TableHelpers.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/Dali2Vocabulary.h"
 #include "core/shell/Globals.h"

@@ -1,7 +1,7 @@
 // The language pages, the connection options and the check by hand of the software options.
 #include "ui/shell/TFSoftOptions.h"
 
-#include "core/common/FileReader.h"
+#include "core/files/FileReader.h"
 #include "core/shell/Globals.h"
 #include "core/shell/LanguageList.h"
 #include "core/shell/VersionCheck.h"

@@ -1,8 +1,8 @@
 #include "ui/shell/TFTessoraFirmWare.h"
 
 #include "ProductSettings.h"
-#include "core/common/LanguageCode.h"
-#include "core/common/QtTranslations.h"
+#include "core/text/LanguageCode.h"
+#include "core/text/QtTranslations.h"
 #include "core/shell/Globals.h"
 #include "core/shell/ProductLinks.h"
 #include "core/shell/SettingsFile.h"

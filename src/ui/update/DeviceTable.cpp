@@ -1,6 +1,6 @@
 #include "ui/update/DeviceTable.h"
 
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
 #include "ui/common/PlainText.h"

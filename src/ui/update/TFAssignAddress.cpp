@@ -2,7 +2,7 @@
 
 #include "core/comm/AddressRules.h"
 #include "core/comm/ParGenRules.h"
-#include "core/common/TextRules.h"
+#include "core/text/TextRules.h"
 #include "core/discovery/DcpTexts.h"
 #include "core/shell/Globals.h"
 #include "ui/common/ElidedText.h"

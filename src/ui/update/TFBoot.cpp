@@ -1,6 +1,6 @@
 #include "ui/update/TFBoot.h"
 
-#include "core/common/FieldHelpers.h"
+#include "core/fields/FieldHelpers.h"
 #include "core/shell/Globals.h"
 #include "core/update/IcmpEchoClient.h"
 #include "core/update/ProgramLauncher.h"

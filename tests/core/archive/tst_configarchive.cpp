@@ -4,7 +4,7 @@
 #include "core/archive/ArchiveEntries.h"
 #include "core/archive/ArchiveManifest.h"
 #include "core/archive/ConfigArchive.h"
-#include "core/common/Leftovers.h"
+#include "core/files/Leftovers.h"
 #include "core/image/ImageBuilder.h"
 
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 #include "core/comm/AddressRules.h"
 #include "core/comm/ParGen.h"
-#include "core/common/FieldHelpers.h"
-#include "core/common/StringTable.h"
+#include "core/fields/FieldHelpers.h"
+#include "core/text/StringTable.h"
 
 #include "AddressCases.h"
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "core/comm/ParGen.h"
 #include "core/comm/ParGenRules.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "core/comm/StationName.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/dali/DaliMap.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "core/discovery/DcpFrame.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/discovery/DcpTexts.h"
 #include "core/discovery/GatewayIdentity.h"
 #include "DcpTestBytes.h"

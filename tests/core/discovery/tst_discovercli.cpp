@@ -1,4 +1,4 @@
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 
 #include "DcpTestDevices.h"
 #include "DcpTestLink.h"

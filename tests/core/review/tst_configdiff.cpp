@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 #include "core/comm/ParGen.h"
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/dali/Dali2Access.h"
 #include "core/dali/DaliAccess.h"
 #include "core/review/ConfigDiff.h"

@@ -1,4 +1,4 @@
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/site/SiteTexts.h"
 
 #include "DcpTestLink.h"

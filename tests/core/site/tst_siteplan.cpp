@@ -1,4 +1,4 @@
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/site/SiteConfiguration.h"
 #include "core/site/SiteMap.h"
 #include "core/site/SitePlan.h"

@@ -1,5 +1,5 @@
 #include "core/update/UpdateJob.h"
-#include "core/common/XmlTree.h"
+#include "core/xml/XmlTree.h"
 
 #include "ProductSettings.h"
 #include "TestLinks.h"

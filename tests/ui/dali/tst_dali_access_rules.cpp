@@ -2,7 +2,7 @@
 // SelFunct, Enter and the heading double click, the row buttons, the check's messages and OK.
 #include "DaliWindowDriver.h"
 
-#include "core/common/TableHelpers.h"
+#include "core/fields/TableHelpers.h"
 #include "core/dali/Dali2Vocabulary.h"
 
 #include <QAbstractItemModelTester>

@@ -1,7 +1,7 @@
 #include "ScriptedPrompts.h"
 #include "TestSupport.h"
 
-#include "core/common/StringTable.h"
+#include "core/text/StringTable.h"
 #include "core/shell/Globals.h"
 #include "ui/comm/TFParGen.h"
 #include "ui/dali/TFDALI_Access.h"

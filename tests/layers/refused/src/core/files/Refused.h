@@ -1,0 +1,3 @@
+// Goes up: a room includes a room above it.
+#include "core/xml/XmlTree.h"
+#include "core/common/Result.h"

@@ -1,0 +1,2 @@
+// Goes up: a room includes a subsystem.
+#include "core/shell/Workspace.h"
