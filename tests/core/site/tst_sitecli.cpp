@@ -223,6 +223,7 @@ private slots:
     // next run does the rest and nothing twice.
     void interruptedThenFinished()
     {
+#ifdef Q_OS_UNIX
         constexpr int Devices = 10;
         SiteTestWorkspace::Site site;
         const QString map = site.addFresh(Devices);
@@ -288,6 +289,9 @@ private slots:
         }
         QVERIFY(alreadyRight >= 2);
         QVERIFY(alreadyRight < Devices);
+#else
+        QSKIP("a run is stopped here by SIGINT and SIGKILL, which only POSIX systems send");
+#endif
     }
 
     // The site's own problems: reported, exit 1, nothing sent; the same in the table and the JSON.
