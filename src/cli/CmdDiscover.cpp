@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 #include "CliNetwork.h"
 #include "CliOutput.h"
+#include "CliTable.h"
 #include "core/text/StringTable.h"
 #include "core/text/TextRules.h"
 #include "core/discovery/DcpDiscovery.h"
@@ -84,22 +85,7 @@ QString table(const QString &interfaceName, const QList<Dcp::Device> &devices)
                      d.hasDeviceId ? GatewayIdentity::idText(d.deviceId) : none,
                      GatewayIdentity::isGateway(d) ? QStringLiteral("yes") : QStringLiteral("no")});
     }
-    QList<int> widths;
-    for (int c = 0; c < heads.size(); ++c) {
-        int w = int(heads[c].size());
-        for (const QStringList &r : rows)
-            w = qMax(w, int(r[c].size()));
-        widths << w;
-    }
-    const auto line = [&](const QStringList &cells) {
-        QString text;
-        for (int c = 0; c < cells.size(); ++c)
-            text += c + 1 < cells.size() ? cells[c].leftJustified(widths[c] + 2) : cells[c];
-        out << text << "\n";
-    };
-    line(heads);
-    for (const QStringList &r : rows)
-        line(r);
+    out << Cli::columns(heads, rows);
     out.flush();
     return text;
 }

@@ -2,6 +2,7 @@
 #include "CliLanguage.h"
 #include "CliNetwork.h"
 #include "CliOutput.h"
+#include "CliTable.h"
 #include "SiteCli.h"
 
 #include "core/text/StringTable.h"
@@ -188,24 +189,8 @@ QByteArray table(const SitePlan &plan, const QString &interfaceName)
                      d ? dash(pair.device->nameOfStation) : QStringLiteral("-"), d ? deviceAddress(*pair.device) : QStringLiteral("-"),
                      plan.searched ? SitePlanner::sendText(pair, english) : QStringLiteral("-")});
     }
-    QList<int> widths;
-    for (int c = 0; c < heads.size(); ++c) {
-        int w = int(heads[c].size());
-        for (const QStringList &r : rows)
-            w = qMax(w, int(r[c].size()));
-        widths << w;
-    }
-    const auto line = [&](const QStringList &cells) {
-        QString l;
-        for (int c = 0; c < cells.size(); ++c)
-            l += c + 1 < cells.size() ? cells[c].leftJustified(widths[c] + 2) : cells[c];
-        out << l << "\n";
-    };
-    if (!rows.isEmpty()) {
-        line(heads);
-        for (const QStringList &r : rows)
-            line(r);
-    }
+    if (!rows.isEmpty())
+        out << Cli::columns(heads, rows);
     out.flush();
     return text.toUtf8();
 }
