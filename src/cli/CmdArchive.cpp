@@ -7,7 +7,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QTextStream>
 #include <cstdio>
 
 namespace Cli {

@@ -1,5 +1,7 @@
 #include "CliCommands.h"
+#include "CliConsole.h"
 #include "CliNetwork.h"
+#include "CliPrompt.h"
 #include "core/comm/AddressRules.h"
 #include "core/comm/ParGenRules.h"
 #include "core/comm/StationName.h"
@@ -8,8 +10,6 @@
 #include "core/text/TextRules.h"
 #include "core/discovery/DcpDiscovery.h"
 #include "core/discovery/DcpTexts.h"
-
-#include <QTextStream>
 
 #include <cstdio>
 #ifdef Q_OS_WIN
@@ -30,7 +30,7 @@ const QString Usage = QStringLiteral(
 
 int usage()
 {
-    QTextStream(stderr) << Usage << "\n";
+    writeText(Stream::Err, Usage.toUtf8() + '\n', nullptr);
     return 2;
 }
 
@@ -106,12 +106,7 @@ bool confirmReset(const Request &r, const std::optional<Dcp::Device> &device, co
     QString question = english.at(DcpTexts::ResetQuestion).arg(Dcp::macText(r.mac), DcpTexts::currentName(*device, english));
     if (const QString foreign = DcpTexts::notOurGateway(*device, english); !foreign.isEmpty())
         question += QLatin1Char(' ') + foreign;
-    QTextStream err(stderr);
-    err << question << " [y/N] ";
-    err.flush();
-    QTextStream in(stdin);
-    const QString answer = in.readLine().trimmed().toLower();
-    if (answer == QLatin1String("y") || answer == QLatin1String("yes"))
+    if (confirmed(question))
         return true;
     status = 1;
     return false;

@@ -1,6 +1,8 @@
 #include "CliCommands.h"
+#include "CliConsole.h"
 #include "CliNetwork.h"
 #include "CliOutput.h"
+#include "CliPrompt.h"
 #include "SiteCli.h"
 
 #include "core/text/StringTable.h"
@@ -10,10 +12,8 @@
 #include "core/site/SiteTexts.h"
 
 #include <QDir>
-#include <QTextStream>
 
 #include <csignal>
-#include <cstdio>
 
 namespace Cli {
 
@@ -56,7 +56,7 @@ public:
     void clear()
     {
         if (m_shown)
-            std::fputs("\r\033[K", stderr);
+            writeText(Stream::Err, "\r\033[K", nullptr);
     }
     void draw(int done)
     {
@@ -64,9 +64,10 @@ public:
             return;
         constexpr int Width = 30;
         const int filled = m_total ? done * Width / m_total : Width;
-        std::fprintf(stderr, "\r[%s%s] %d/%d", QByteArray(filled, '#').constData(),
-                     QByteArray(Width - filled, ' ').constData(), done, m_total);
-        std::fflush(stderr);
+        writeText(Stream::Err,
+                  "\r[" + QByteArray(filled, '#') + QByteArray(Width - filled, ' ') + "] " + QByteArray::number(done)
+                      + '/' + QByteArray::number(m_total),
+                  nullptr);
     }
 
 private:
@@ -82,12 +83,7 @@ bool confirm(int devices, const QString &interfaceName, const StringTable &engli
         status = fail(QStringLiteral("site commission asks before it sends: confirm with --yes"), 2);
         return false;
     }
-    QTextStream err(stderr);
-    err << english.at(SiteTexts::Question).arg(devices).arg(interfaceName) << " [y/N] ";
-    err.flush();
-    QTextStream in(stdin);
-    const QString answer = in.readLine().trimmed().toLower();
-    if (answer == QLatin1String("y") || answer == QLatin1String("yes"))
+    if (confirmed(english.at(SiteTexts::Question).arg(devices).arg(interfaceName)))
         return true;
     status = 1;
     return false;
@@ -139,7 +135,6 @@ int commissionSite(const QStringList &args)
     int finished = 0;
     bool allGood = true;
     QString recordError;
-    QTextStream out(stdout);
     const EthernetLink::Error error = commissioner.run(o.interfaceName, plan, [&](const SiteOutcome &outcome) {
         const SiteRecordEntry e = SiteRecord::entry(plan, outcome, english);
         if (const Status s = record.add(e); !s && recordError.isEmpty())
@@ -148,9 +143,10 @@ int commissionSite(const QStringList &args)
         ++finished;
         if (!o.json) {
             bar.clear();
-            out << e.configuration << "  " << (e.mac.isEmpty() ? QStringLiteral("-") : e.mac) << "  " << e.resultText
-                << "\n";
-            out.flush();
+            // Shown as it goes; a line that does not get out changes nothing of the record or the status.
+            const QString line = e.configuration + "  " + (e.mac.isEmpty() ? QStringLiteral("-") : e.mac) + "  "
+                + e.resultText + '\n';
+            writeText(Stream::Out, line.toUtf8(), nullptr);
             bar.draw(finished);
         }
     });
@@ -161,9 +157,9 @@ int commissionSite(const QStringList &args)
         return OutputFailed;
     const SiteRecord::Totals t = SiteRecord::totals(record.entries());
     if (!o.json) {
-        out << english.at(SiteTexts::Totals).arg(t.verified).arg(t.alreadyRight).arg(t.failed).arg(t.noDevice).arg(t.all)
-            << "\n";
-        out.flush();
+        const QString totals =
+            english.at(SiteTexts::Totals).arg(t.verified).arg(t.alreadyRight).arg(t.failed).arg(t.noDevice).arg(t.all);
+        writeText(Stream::Out, totals.toUtf8() + '\n', nullptr);
     }
     if (!error.ok())
         linkFailure(error);

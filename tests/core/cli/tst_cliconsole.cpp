@@ -1,6 +1,7 @@
 // What tessora-cli writes, with umlauts in it: UTF-8 with LF line ends to a pipe or a file, and on Windows
 // the same characters to a console, which reads written bytes in its code page (437, 850). Each run is
-// the real program in a child process.
+// the real program in a child process; the cases are commands that write their text in different places
+// (a report, a failure, a command's own usage, the language template).
 #include "TestSupport.h"
 
 #include <QDir>
@@ -15,6 +16,9 @@
 namespace {
 
 const QString Folder = QStringLiteral("J\u00f6rg M\u00fcller/Tessora Test");
+const QString Greeting = QStringLiteral("Gr\u00fc\u00dfe aus K\u00f6ln");
+// Rows of the test console: the whole language template fits, its first line included.
+constexpr int ConsoleRows = 600;
 
 #ifdef Q_OS_WIN
 QString &consoleMissing()
@@ -52,7 +56,7 @@ HANDLE testConsole()
             return HANDLE(nullptr);
         }
         // Wide enough that no line wraps.
-        SetConsoleScreenBufferSize(h, COORD{400, 50});
+        SetConsoleScreenBufferSize(h, COORD{400, SHORT(ConsoleRows)});
         return h;
     }();
     return console;
@@ -68,18 +72,38 @@ class TestCliConsole : public QObject {
     QString m_zip;       // an exported configuration
     QString m_workspace; // where it is imported, with umlauts and blanks in its path
 
-    // The program's arguments for a line on the stream: the imported folder on standard output, the
-    // missing configuration folder on standard error.
-    QStringList argumentsFor(bool out) const
+    QString m_language; // a language file that changes one text to one with umlauts
+
+    // The cases both tests run: the arguments, the stream written to and the exit status, a text the
+    // stream must hold, how many lines it has (0: not counted) and what its text begins with (empty: not
+    // looked at). A file or a pipe gets the template's byte-order mark; a console shows no character for
+    // it, and its first line must be there whole although the template goes out in several pieces.
+    void cases(bool console)
     {
-        if (out)
-            return {"import", m_zip, "--workspace", m_workspace};
-        return {"image", m_dir.filePath(Folder + "/none"), "-o", m_dir.filePath("bank.bin")};
-    }
-    // What the line names, as the program shows paths.
-    QString named(bool out) const
-    {
-        return QDir::toNativeSeparators(out ? m_workspace + "/PROJECTS/Plant" : m_dir.filePath(Folder + "/none"));
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("out");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("holds");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("begins");
+        const QString mark = console ? QString() : QStringLiteral("\uFEFF");
+        const auto row = [&](const char *name, const QStringList &args, bool out, int status, const QString &holds,
+                             int lines, const QString &begins) {
+            if (console) {
+                QTest::newRow(name) << args << out << status << holds << lines << begins;
+                return;
+            }
+            for (const bool toFile : {false, true})
+                QTest::addRow("%s, %s", name, toFile ? "file" : "pipe")
+                    << args << out << status << holds << lines << begins;
+        };
+        row("imported folder", {"import", m_zip, "--workspace", m_workspace}, true, 0,
+            QDir::toNativeSeparators(m_workspace + "/PROJECTS/Plant"), 1, QString());
+        row("missing folder", {"image", m_dir.filePath(Folder + "/none"), "-o", m_dir.filePath("bank.bin")}, false, 2,
+            QDir::toNativeSeparators(m_dir.filePath(Folder + "/none")), 1, QString());
+        row("language template", {"lang-template", m_language}, true, 0, "STR1 = " + Greeting, 0, mark + "STR0 = ");
+        row("dcp usage", {"dcp", "reset"}, false, 2, "tessora-cli dcp reset MAC [--yes] [--interface IF]", 4,
+            "usage: tessora-cli dcp set-name ");
     }
 
 private slots:
@@ -93,6 +117,8 @@ private slots:
         m_zip = m_dir.filePath("Plant.zip");
         QCOMPARE(TestSupport::runCli({"export", config, "-o", m_zip}).exitCode, 0);
         m_workspace = m_dir.filePath(Folder);
+        m_language = m_workspace + "/Deutsch.lng";
+        QVERIFY(TestSupport::writeFile(m_language, ("STR1 = " + Greeting + "\n").toUtf8()));
     }
 
     void init()
@@ -103,17 +129,17 @@ private slots:
 
     void utf8WithLineFeedsToAPipeOrAFile_data()
     {
-        QTest::addColumn<bool>("out");
-        QTest::addColumn<bool>("toFile");
-        QTest::newRow("standard output, pipe") << true << false;
-        QTest::newRow("standard output, file") << true << true;
-        QTest::newRow("standard error, pipe") << false << false;
-        QTest::newRow("standard error, file") << false << true;
+        cases(false);
     }
     void utf8WithLineFeedsToAPipeOrAFile()
     {
+        QFETCH(QStringList, args);
         QFETCH(bool, out);
-        QFETCH(bool, toFile);
+        QFETCH(int, status);
+        QFETCH(QString, holds);
+        QFETCH(int, lines);
+        QFETCH(QString, begins);
+        const bool toFile = QByteArray(QTest::currentDataTag()).endsWith("file");
         QProcess p;
         const QString file = m_dir.filePath("written.txt");
         if (toFile) {
@@ -122,38 +148,43 @@ private slots:
             else
                 p.setStandardErrorFile(file);
         }
-        p.start(qEnvironmentVariable("TESSORA_CLI"), argumentsFor(out));
+        p.start(qEnvironmentVariable("TESSORA_CLI"), args);
         QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), out ? 0 : 2);
+        QCOMPARE(p.exitCode(), status);
         const QByteArray bytes = toFile ? TestSupport::readAll(file)
                                         : (out ? p.readAllStandardOutput() : p.readAllStandardError());
-        QVERIFY2(bytes.contains(named(out).toUtf8()), bytes.constData());
+        QVERIFY2(bytes.contains(holds.toUtf8()), bytes.constData());
         QVERIFY2(bytes.endsWith('\n') && !bytes.contains('\r'), bytes.constData());
-        QCOMPARE(bytes.count('\n'), 1);
+        if (lines)
+            QCOMPARE(bytes.count('\n'), lines);
+        QVERIFY2(bytes.startsWith(begins.toUtf8()), bytes.left(40).constData());
     }
 
     // The program writes to a console of this test's own; what the console shows is read back.
     void charactersToAConsole_data()
     {
-        QTest::addColumn<bool>("out");
-        QTest::newRow("standard output") << true;
-        QTest::newRow("standard error") << false;
+        cases(true);
     }
     void charactersToAConsole()
     {
 #ifndef Q_OS_WIN
         QSKIP("only a Windows console reads written bytes in a code page of its own");
 #else
+        QFETCH(QStringList, args);
         QFETCH(bool, out);
+        QFETCH(int, status);
+        QFETCH(QString, holds);
+        QFETCH(int, lines);
+        QFETCH(QString, begins);
         const HANDLE console = testConsole();
         if (!console)
             QSKIP(qPrintable(consoleMissing()));
         SetConsoleCursorPosition(console, COORD{0, 0});
         DWORD blanked = 0;
-        FillConsoleOutputCharacterW(console, L' ', 400 * 50, COORD{0, 0}, &blanked);
+        FillConsoleOutputCharacterW(console, L' ', 400 * ConsoleRows, COORD{0, 0}, &blanked);
 
         QStringList command{QDir::toNativeSeparators(qEnvironmentVariable("TESSORA_CLI"))};
-        command << argumentsFor(out);
+        command << args;
         QString line;
         for (const QString &a : command)
             line += (line.isEmpty() ? "\"" : " \"") + a + "\"";
@@ -185,8 +216,15 @@ private slots:
                 row.chop(1);
             rows << row;
         }
-        QVERIFY2(rows.join('\n').contains(named(out)), qPrintable(rows.join('\n')));
-        QCOMPARE(int(code), out ? 0 : 2);
+        // The row after the last line is where the cursor stands, empty.
+        QVERIFY(!rows.isEmpty() && rows.last().isEmpty());
+        rows.removeLast();
+        const QString screen = rows.join('\n');
+        QVERIFY2(screen.contains(holds), qPrintable(screen.right(2000)));
+        if (lines)
+            QCOMPARE(rows.size(), lines);
+        QVERIFY2(screen.startsWith(begins), qPrintable(screen.left(40)));
+        QCOMPARE(int(code), status);
 #endif
     }
 };
