@@ -1,5 +1,6 @@
 #include "XmlTreeStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 
@@ -69,6 +70,18 @@ QStringView Store::string(quint32 position) const
     return QStringView(s + 1, qsizetype(s[0]));
 }
 
+// Writes the length ahead of where the characters go, and gives that place.
+char16_t *Store::withHead(char16_t *s, quint32 length)
+{
+    if (headOf(length) == 1) {
+        s[0] = char16_t(length);
+        return s + 1;
+    }
+    s[0] = char16_t(0x8000 | length >> 16);
+    s[1] = char16_t(length & 0xFFFF);
+    return s + 2;
+}
+
 bool Store::appendString(QStringView text, quint32 &position)
 {
     position = 0;
@@ -77,18 +90,115 @@ bool Store::appendString(QStringView text, quint32 &position)
     if (quint64(text.size()) >= (quint64(1) << 31))
         return false;
     const quint32 length = quint32(text.size());
-    const quint32 head = length < 0x8000 ? 1 : 2;
-    char16_t *s = m_strings.reserve(length + head, position);
+    char16_t *s = m_strings.reserve(length + headOf(length), position);
     if (!s)
         return false;
-    if (head == 1) {
-        s[0] = char16_t(length);
-    } else {
-        s[0] = char16_t(0x8000 | length >> 16);
-        s[1] = char16_t(length & 0xFFFF);
-    }
-    std::memcpy(s + head, text.utf16(), size_t(length) * sizeof(char16_t));
+    std::memcpy(withHead(s, length), text.utf16(), size_t(length) * sizeof(char16_t));
     return true;
+}
+
+namespace {
+
+inline size_t packedWidth(QChar c)
+{
+    return c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3;
+}
+
+// The packed size, or 0 when the text cannot be unpacked in place: its packed form stands at the end
+// of the block its characters go to, and no unit written may reach the bytes still to be read, so
+// no tail of the text may take more than two bytes a unit.
+size_t packedSize(QStringView text)
+{
+    size_t bytes = 0;
+    for (qsizetype i = text.size() - 1; i > 0; --i)
+        if ((bytes += packedWidth(text[i])) > size_t(text.size() - i) * 2)
+            return 0;
+    return bytes + packedWidth(text[0]);
+}
+
+void pack(QStringView text, char *out)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *out++ = char(u);
+        } else if (u < 0x800) {
+            *out++ = char(0xC0 | u >> 6);
+            *out++ = char(0x80 | (u & 0x3F));
+        } else {
+            *out++ = char(0xE0 | u >> 12);
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        }
+    }
+}
+
+void unpack(const char *in, quint32 length, char16_t *out)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(in);
+    for (char16_t *end = out + length; out != end; ++out) {
+        if (b[0] < 0x80) {
+            *out = b[0];
+            b += 1;
+        } else if (b[0] < 0xE0) {
+            *out = char16_t((b[0] & 0x1F) << 6 | (b[1] & 0x3F));
+            b += 2;
+        } else {
+            *out = char16_t((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F));
+            b += 3;
+        }
+    }
+}
+
+}
+
+bool Store::appendText(QStringView text, quint32 &position)
+{
+    position = 0;
+    if (text.isEmpty())
+        return true;
+    if (quint64(text.size()) >= (quint64(1) << 31))
+        return false;
+    const quint32 length = quint32(text.size());
+    const quint32 units = length + headOf(length);
+    if (!Arena<char16_t, 15>::isLong(units))
+        return appendString(text, position);
+    const size_t size = packedSize(text);
+    if (size == 0 || size >= size_t(length) * sizeof(char16_t))
+        return appendString(text, position);
+    // The block is taken whole now, but only the pages of its packed end are written until finish().
+    char16_t *s = m_strings.reserve(units, position);
+    if (!s)
+        return false;
+    pack(text, reinterpret_cast<char *>(s + units) - size);
+    m_packed.push_back(Packed{position, length, quint32(size)});
+    return true;
+}
+
+const char *Store::packedBytes(const Packed &p) const
+{
+    return reinterpret_cast<const char *>(m_strings.at(p.position) + p.length + headOf(p.length)) - p.size;
+}
+
+void Store::appendTo(QString &to, quint32 position) const
+{
+    // Packed texts are taken in the order of their positions.
+    const auto p = std::lower_bound(m_packed.begin(), m_packed.end(), position,
+                                    [](const Packed &q, quint32 at) { return q.position < at; });
+    if (p == m_packed.end() || p->position != position) {
+        to += string(position);
+        return;
+    }
+    const qsizetype at = to.size();
+    to.resize(at + qsizetype(p->length));
+    unpack(packedBytes(*p), p->length, reinterpret_cast<char16_t *>(to.data()) + at);
+}
+
+void Store::finish()
+{
+    for (const Packed &p : m_packed)
+        unpack(packedBytes(p), p.length, withHead(m_strings.at(p.position), p.length));
+    std::vector<Packed>().swap(m_packed);
 }
 
 template <class Name>
