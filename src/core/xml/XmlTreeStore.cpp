@@ -17,7 +17,12 @@ quint32 hashOf(Name name)
     quint32 h = 2166136261u;
     for (const auto c : name)
         h = (h ^ quint32(unit(c))) * 16777619u;
-    return h;
+    // Mixed, since the table takes its slot from the high bits.
+    h ^= h >> 16;
+    h *= 0x85EBCA6Bu;
+    h ^= h >> 13;
+    h *= 0xC2B2AE35u;
+    return h ^ (h >> 16);
 }
 
 }
@@ -201,15 +206,48 @@ void Store::finish()
     std::vector<Packed>().swap(m_packed);
 }
 
+// A short name is known by where it stands in its own blocks and by its length, both in its id, and
+// costs its characters only; a longer one by the position of its string, below 2^31 (more than a
+// file of 256 MB can take: eight positions a byte, for runs just long enough for a block
+// of their own).
+QStringView Store::name(quint32 id) const
+{
+    if (!(id & ShortName))
+        return string(id);
+    return QStringView(m_shortNames.at((id & ~ShortName) >> ShortLengthBits), qsizetype(id & MaxShortLength));
+}
+
+bool Store::appendName(QStringView name, quint32 &id)
+{
+    if (quint32(name.size()) > MaxShortLength)
+        return appendString(name, id) && !(id & ShortName);
+    quint32 position = 0;
+    char16_t *s = m_shortNames.reserve(quint32(name.size()), position);
+    // Each short name takes at least three bytes more than its length in the file, so the positions
+    // never reach the bits of the id that mark it.
+    if (!s || position >= ShortName >> ShortLengthBits)
+        return false;
+    std::memcpy(s, name.utf16(), size_t(name.size()) * sizeof(char16_t));
+    id = ShortName | position << ShortLengthBits | quint32(name.size());
+    return true;
+}
+
+// The table is a power of two or one and a half times one, and its slot is taken from the high bits
+// of the hash: it grows by a half or a third at a time, so that it is rarely much larger than the
+// names need.
+size_t Store::slotOf(quint32 hash) const
+{
+    return size_t((quint64(hash) * m_nameSlots.size()) >> 32);
+}
+
 template <class Name>
 std::optional<quint32> Store::find(Name name, quint32 hash) const
 {
-    const size_t mask = m_nameSlots.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    for (size_t i = slotOf(hash);; i = i + 1 == m_nameSlots.size() ? 0 : i + 1) {
         const quint32 slot = m_nameSlots[i];
         if (slot == 0)
             return std::nullopt;
-        if (string(slot) == name)
+        if (this->name(slot) == name)
             return slot;
     }
 }
@@ -232,32 +270,31 @@ bool Store::intern(QStringView name, quint32 &id)
         return true;
     }
     // A name is never empty, so its string is never the empty one at position 0.
-    if (name.isEmpty() || !appendString(name, id))
+    if (name.isEmpty() || !appendName(name, id))
         return false;
-    // Three quarters full at most, so that a search ends soon at a free slot.
-    if (size_t(++m_nameCount) * 4 > m_nameSlots.size() * 3)
+    // Seven eighths full at most, so that a search still ends soon at a free slot.
+    if (size_t(++m_nameCount) * 8 > m_nameSlots.size() * 7)
         growNames();
-    const size_t mask = m_nameSlots.size() - 1;
-    size_t i = hash & mask;
+    size_t i = slotOf(hash);
     while (m_nameSlots[i])
-        i = (i + 1) & mask;
+        i = i + 1 == m_nameSlots.size() ? 0 : i + 1;
     m_nameSlots[i] = id;
     return true;
 }
 
 void Store::growNames()
 {
-    std::vector<quint32> table(m_nameSlots.size() * 2, 0);
-    const size_t mask = table.size() - 1;
-    for (const quint32 id : m_nameSlots) {
+    const size_t size = m_nameSlots.size();
+    std::vector<quint32> old = std::move(m_nameSlots);
+    m_nameSlots.assign((size & (size - 1)) == 0 ? size / 2 * 3 : size / 3 * 4, 0);
+    for (const quint32 id : old) {
         if (!id)
             continue;
-        size_t i = hashOf(string(id)) & mask;
-        while (table[i])
-            i = (i + 1) & mask;
-        table[i] = id;
+        size_t i = slotOf(hashOf(name(id)));
+        while (m_nameSlots[i])
+            i = i + 1 == m_nameSlots.size() ? 0 : i + 1;
+        m_nameSlots[i] = id;
     }
-    m_nameSlots = std::move(table);
 }
 
 }

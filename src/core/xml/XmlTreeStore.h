@@ -96,8 +96,9 @@ public:
     // Unpacks the long texts, once the reader is gone.
     void finish();
 
-    // Each distinct name is kept once, and known by the position of its string.
-    QStringView name(quint32 id) const { return string(id); }
+    // Each distinct name is kept once, and known by a number: where it stands, and for a short one its
+    // length too.
+    QStringView name(quint32 id) const;
     bool intern(QStringView name, quint32 &id);
     std::optional<quint32> findName(QStringView name) const;
     std::optional<quint32> findName(QLatin1String name) const;
@@ -129,6 +130,11 @@ private:
 
     template <class Name>
     std::optional<quint32> find(Name name, quint32 hash) const;
+    static constexpr quint32 ShortName = 0x80000000u; // in the id of a short name
+    static constexpr quint32 ShortLengthBits = 3;
+    static constexpr quint32 MaxShortLength = (1u << ShortLengthBits) - 1;
+    bool appendName(QStringView name, quint32 &id);
+    size_t slotOf(quint32 hash) const;
     void growNames();
     static char16_t *withHead(char16_t *s, quint32 length);
     static quint32 headOf(quint32 length) { return length < 0x8000 ? 1 : 2; }
@@ -145,10 +151,11 @@ private:
     std::vector<NodeBlock *> m_nodes;
     quint32 m_nodeCount = 0;
     Arena<char16_t, 15> m_strings;
+    Arena<char16_t, 15> m_shortNames;
     std::vector<Packed> m_packed;
     Arena<quint32, 14> m_extras;
     quint32 m_nameCount = 0;
-    std::vector<quint32> m_nameSlots; // the name's string, or 0 for a free slot; the size is a power of two
+    std::vector<quint32> m_nameSlots; // the name's string, or 0 for a free slot
 };
 
 }

@@ -446,6 +446,34 @@ private slots:
         QVERIFY(!copy.root().child(QLatin1String("nothing")));
     }
 
+    // Names come back and are found whatever their length and however many there are, across the
+    // growth of the table that finds them.
+    void everyNameIsFound()
+    {
+        QStringList names;
+        for (int length = 1; length <= 40; ++length)
+            names << QString(length, QLatin1Char('n'));
+        for (int i = 0; i < 5000; ++i)
+            names << QStringLiteral("e%1").arg(i);
+        QByteArray content = "<r>";
+        for (const QString &n : names)
+            content += "<" + n.toLatin1() + " a" + n.toLatin1() + "=\"" + n.toLatin1() + "\"/>";
+        content += "</r>";
+        const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        qsizetype i = 0;
+        for (const Element &e : doc->root().children()) {
+            const QString &n = names.at(i++);
+            QVERIFY(e.name() == n);
+            QVERIFY(doc->root().child(QStringView(n)) == &e);
+            QVERIFY((*e.attributes().begin()).name == QString(QLatin1Char('a') + n));
+            QVERIFY(e.findAttribute(QStringView(QString(QLatin1Char('a') + n))) == QStringView(n));
+        }
+        QCOMPARE(i, names.size());
+        QVERIFY(!doc->root().child(QLatin1String("e5000")));
+        QVERIFY(!doc->root().child(QStringView(QString(41, QLatin1Char('n')))));
+    }
+
     // A long text is kept packed while the file is read and unpacked at its end: characters of every
     // width come back as they were, also when the text goes on after a comment or in a CDATA section.
     void longTextComesBackWhole_data()
