@@ -87,6 +87,8 @@ public:
     Result<Document> run();
 
 private:
+    // The pass over the file: nullopt when it read well.
+    std::optional<Result<Document>> read();
     // An element being read, with what decides its text. Blank pieces count only while nothing else is
     // there; the first piece goes straight into the store, later ones are joined here first.
     struct Open {
@@ -146,9 +148,10 @@ bool Builder::addText(Open &o, QStringView piece)
     if (o.joined) {
         o.more += piece;
     } else if (o.first == 0) {
-        return m_store->appendString(piece, o.first);
+        return m_store->appendText(piece, o.first);
     } else {
-        o.more = m_store->string(o.first).toString();
+        o.more.resize(0);
+        m_store->appendTo(o.more, o.first);
         o.more += piece;
         o.joined = true;
     }
@@ -170,7 +173,7 @@ bool Builder::start(const QXmlStreamReader &reader)
         x[0] = count;
         for (quint32 k = 0; k < count; ++k) {
             const QXmlStreamAttribute &a = attributes.at(k);
-            if (!m_store->intern(a.qualifiedName(), x[1 + 2 * k]) || !m_store->appendString(a.value(), x[2 + 2 * k]))
+            if (!m_store->intern(a.qualifiedName(), x[1 + 2 * k]) || !m_store->appendText(a.value(), x[2 + 2 * k]))
                 return false;
         }
         x[1 + 2 * count] = 0;
@@ -191,7 +194,7 @@ bool Builder::close()
     Element &e = m_store->node(o.node);
     e.m_end = m_store->nodeCount();
     quint32 text = o.first;
-    if (o.joined && !m_store->appendString(o.more, text))
+    if (o.joined && !m_store->appendText(o.more, text))
         return false;
     // A long text is not kept twice for the rest of the file.
     if (o.more.capacity() > 4096)
@@ -214,6 +217,16 @@ bool Builder::close()
 }
 
 Result<Document> Builder::run()
+{
+    if (std::optional<Result<Document>> failed = read())
+        return std::move(*failed);
+    // The reader and its copy of the longest text are gone: the long texts can take their full size.
+    m_store->finish();
+    m_doc.m_store = std::move(m_store);
+    return std::move(m_doc);
+}
+
+std::optional<Result<Document>> Builder::read()
 {
     bool topLevelNode = false;   // a declaration, comment or processing instruction outside the root
     // Beyond the reader's own errors, a second document type, or one after the root, is refused as our
@@ -315,8 +328,7 @@ Result<Document> Builder::run()
     m_source.drain();
     if (m_source.failed || m_source.refused)
         return failure(QString());
-    m_doc.m_store = std::move(m_store);
-    return std::move(m_doc);
+    return std::nullopt;
 }
 
 Result<Document> parse(const QByteArray &bytes, const QString &pathForMessages)

@@ -1,7 +1,8 @@
 #pragma once
 // The storage behind XmlTree: elements in document order, twelve bytes each, in blocks that never
 // move; names, attribute values and texts in blocks of characters. Nothing grows by copying, so a
-// large file never needs twice its tree at once.
+// large file never needs twice its tree at once. A long text is kept packed until the file is read, as
+// the XML reader holds its own copy of it until then.
 #include "XmlTree.h"
 
 #include <QStringView>
@@ -48,6 +49,8 @@ public:
         return m_blocks[m_current].get() + (position & (BlockSize - 1));
     }
 
+    static constexpr bool isLong(quint32 count) { return count > BlockSize / 8; }
+
     const Unit *at(quint32 position) const { return m_blocks[position >> Shift].get() + (position & (BlockSize - 1)); }
     Unit *at(quint32 position) { return m_blocks[position >> Shift].get() + (position & (BlockSize - 1)); }
 
@@ -86,9 +89,16 @@ public:
     // string of 2^31 characters or more, or when the positions are used up.
     QStringView string(quint32 position) const;
     bool appendString(QStringView text, quint32 &position);
+    // The same for a text or value, which may be read back only once finish() is done (or with
+    // appendTo()): a long one is kept packed meanwhile, since the XML reader still holds it too.
+    bool appendText(QStringView text, quint32 &position);
+    void appendTo(QString &to, quint32 position) const;
+    // Unpacks the long texts, once the reader is gone.
+    void finish();
 
-    // Each distinct name is kept once, and known by the position of its string.
-    QStringView name(quint32 id) const { return string(id); }
+    // Each distinct name is kept once, and known by a number: where it stands, and for a short one its
+    // length too.
+    QStringView name(quint32 id) const;
     bool intern(QStringView name, quint32 &id);
     std::optional<quint32> findName(QStringView name) const;
     std::optional<quint32> findName(QLatin1String name) const;
@@ -120,14 +130,32 @@ private:
 
     template <class Name>
     std::optional<quint32> find(Name name, quint32 hash) const;
+    static constexpr quint32 ShortName = 0x80000000u; // in the id of a short name
+    static constexpr quint32 ShortLengthBits = 3;
+    static constexpr quint32 MaxShortLength = (1u << ShortLengthBits) - 1;
+    bool appendName(QStringView name, quint32 &id);
+    size_t slotOf(quint32 hash) const;
     void growNames();
+    static char16_t *withHead(char16_t *s, quint32 length);
+    static quint32 headOf(quint32 length) { return length < 0x8000 ? 1 : 2; }
+
+    // A long text not unpacked yet: each unit in one to three bytes, as UTF-8 writes a character, at
+    // the end of its block.
+    struct Packed {
+        quint32 position;
+        quint32 length; // in units
+        quint32 size;   // in bytes
+    };
+    const char *packedBytes(const Packed &p) const;
 
     std::vector<NodeBlock *> m_nodes;
     quint32 m_nodeCount = 0;
     Arena<char16_t, 15> m_strings;
+    Arena<char16_t, 15> m_shortNames;
+    std::vector<Packed> m_packed;
     Arena<quint32, 14> m_extras;
     quint32 m_nameCount = 0;
-    std::vector<quint32> m_nameSlots; // the name's string, or 0 for a free slot; the size is a power of two
+    std::vector<quint32> m_nameSlots; // the name's string, or 0 for a free slot
 };
 
 }

@@ -446,6 +446,60 @@ private slots:
         QVERIFY(!copy.root().child(QLatin1String("nothing")));
     }
 
+    // Names come back and are found whatever their length and however many there are, across the
+    // growth of the table that finds them.
+    void everyNameIsFound()
+    {
+        QStringList names;
+        for (int length = 1; length <= 40; ++length)
+            names << QString(length, QLatin1Char('n'));
+        for (int i = 0; i < 5000; ++i)
+            names << QStringLiteral("e%1").arg(i);
+        QByteArray content = "<r>";
+        for (const QString &n : names)
+            content += "<" + n.toLatin1() + " a" + n.toLatin1() + "=\"" + n.toLatin1() + "\"/>";
+        content += "</r>";
+        const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        qsizetype i = 0;
+        for (const Element &e : doc->root().children()) {
+            const QString &n = names.at(i++);
+            QVERIFY(e.name() == n);
+            QVERIFY(doc->root().child(QStringView(n)) == &e);
+            QVERIFY((*e.attributes().begin()).name == QString(QLatin1Char('a') + n));
+            QVERIFY(e.findAttribute(QStringView(QString(QLatin1Char('a') + n))) == QStringView(n));
+        }
+        QCOMPARE(i, names.size());
+        QVERIFY(!doc->root().child(QLatin1String("e5000")));
+        QVERIFY(!doc->root().child(QStringView(QString(41, QLatin1Char('n')))));
+    }
+
+    // A long text is kept packed while the file is read and unpacked at its end: characters of every
+    // width come back as they were, also when the text goes on after a comment or in a CDATA section.
+    void longTextComesBackWhole_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        const QString mixed = QString::fromUtf8("\u00e9\u07ff\u0800\u20ac\ufffd\U0001F600 plain text ").repeated(3000);
+        const QByteArray utf8 = mixed.toUtf8();
+        QTest::newRow("one piece") << "<r>" + utf8 + "</r>" << mixed;
+        const QString wide = mixed + QString::fromUtf8("\u20ac").repeated(5000);
+        QTest::newRow("ending in wide characters") << "<r>" + wide.toUtf8() + "</r>" << wide;
+        QTest::newRow("after a comment") << "<r>" + utf8 + "<!-- -->" + utf8 + "</r>" << mixed + mixed;
+        QTest::newRow("a CDATA section") << "<r>x<![CDATA[" + utf8 + "]]>" + utf8 + "</r>" << "x" + mixed + mixed;
+        QTest::newRow("an attribute") << "<r a=\"" + utf8 + "\">" + utf8 + "</r>" << mixed;
+    }
+    void longTextComesBackWhole()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        const Result<XmlTree::Document> doc = XmlTree::parse(content, QStringLiteral("t.xml"));
+        QVERIFY2(doc.ok(), qPrintable(doc.error()));
+        QVERIFY(doc->root().text() == text);
+        if (const std::optional<QStringView> a = doc->root().findAttribute(QLatin1String("a")))
+            QVERIFY(*a == QStringView(text));
+    }
+
     // Only regular files are read: a FIFO would block and a device would fill the memory.
     void loadRefusesWhatIsNotAFile_data()
     {
