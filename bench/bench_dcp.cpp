@@ -69,7 +69,7 @@ int main(int argc, char **argv)
     const QString cli = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TESSORA_CLI);
     DcpTestLink net;
     QString why;
-    if (!net.create(why) || !net.enter(why)) {
+    if (!net.setUp(why)) {
         std::printf("no test network namespaces: %s\n", qPrintable(why));
         return 1;
     }

@@ -16,7 +16,7 @@ int main(int argc, char **argv)
     qputenv("TESSORA_DCP_RESPONDER", DCP_RESPONDER);
     DcpTestLink net;
     QString why;
-    if (!net.create(why) || !net.enter(why)) {
+    if (!net.setUp(why)) {
         std::printf("no test network namespaces: %s\n", qPrintable(why));
         return 1;
     }

@@ -22,7 +22,7 @@ private slots:
     {
         m_net = std::make_unique<DcpTestLink>();
         QString why;
-        if (!m_net->create(why) || !m_net->enter(why))
+        if (!m_net->setUp(why))
             QSKIP(qPrintable(QStringLiteral("no test network namespaces here, DCP Set on real frames not tested: ") + why));
         m_link = createPlatformEthernetLink();
     }

@@ -48,7 +48,7 @@ private slots:
     {
         m_net = std::make_unique<DcpTestLink>();
         QString why;
-        if (!m_net->create(why) || !m_net->enter(why))
+        if (!m_net->setUp(why))
             QSKIP(qPrintable(QStringLiteral("no test network namespaces here, the Windows search not tested: ") + why));
         m_wine = std::make_unique<WinePrograms>(qEnvironmentVariable("TESSORA_WINDOWS_BUILD"));
         if (!m_wine->prepare(why))

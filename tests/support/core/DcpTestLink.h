@@ -31,6 +31,8 @@ public:
     // Moves the calling thread into the discovery namespace (and back with leave()).
     bool enter(QString &why);
     void leave();
+    // create(), then enter(): the link made and this thread inside it, as a suite or benchmark starts.
+    bool setUp(QString &why) { return create(why) && enter(why); }
 
     // Starts the responder with the given devices (JSON objects, see tests/tools/dcp_responder.cpp) and
     // waits until it listens. A running one is stopped first.

@@ -13,19 +13,9 @@
 #include "DemoWorkspace.h"
 #include "ShotRunner.h"
 
-
 #include "core/shell/Globals.h"
-#include "ui/comm/TFParGen.h"
-#include "ui/dali/TFDALI_Access.h"
-#include "ui/gsdml/TFProfinetFileName.h"
-#include "ui/shell/GuideKey.h"
-#include "ui/shell/TFAbout.h"
-#include "ui/shell/TFGuide.h"
-#include "ui/shell/TFNew_Project.h"
-#include "ui/shell/TFOpenConf.h"
-#include "ui/shell/TFSoftOptions.h"
+#include "ui/shell/ProgramWindows.h"
 #include "ui/shell/TFTessoraFirmWare.h"
-#include "ui/update/TFBoot.h"
 #include "ui/update/TFDeviceSearch.h"
 
 #include "DcpTestLink.h"
@@ -38,45 +28,16 @@
 
 namespace {
 
-// The program's windows, created in the configurator's order on the given workspace.
+// The program's windows as the configurator assembles them, on the given workspace.
 struct Program {
     Globals globals;
     ScriptedPrompts prompts;
-    std::unique_ptr<TFTessoraFirmWare> main;
-    TFNew_Project *newProject = nullptr;
-    TFOpenConf *openConf = nullptr;
-    TFAbout *about = nullptr;
-    TFSoftOptions *softOptions = nullptr;
-    TFParGen *parGen = nullptr;
-    TFDALI_Access *daliAccess = nullptr;
-    TFBoot *boot = nullptr;
-    TFProfinetFileName *profinetFileName = nullptr;
-    std::unique_ptr<TFGuide> guide;
-    std::unique_ptr<GuideKey> guideKey;
+    ProgramWindows windows;
 
     Program(const QString &workspace, const QString &guidePage)
+        : windows(globals, prompts, Workspace::portableLayout(workspace), guidePage)
     {
-        main = std::make_unique<TFTessoraFirmWare>(globals, prompts, Workspace::portableLayout(workspace));
-        newProject = new TFNew_Project(globals, prompts, main.get());
-        openConf = new TFOpenConf(globals, main.get(), &prompts);
-        about = new TFAbout(globals, main.get());
-        softOptions = new TFSoftOptions(globals, prompts, main.get());
-        parGen = new TFParGen(globals, prompts, main.get());
-        daliAccess = new TFDALI_Access(globals, prompts, main.get());
-        boot = new TFBoot(globals, prompts, main.get());
-        profinetFileName = new TFProfinetFileName(globals, prompts, main.get());
-        TFTessoraFirmWare::Windows windows{newProject, openConf, about, boot, profinetFileName};
-        windows.softOptions = softOptions;
-        windows.parGen = parGen;
-        windows.daliAccess = daliAccess;
-        main->setWindows(windows);
-        // The guide as the configurator has it: F1 anywhere, and the About window's button.
-        guide = std::make_unique<TFGuide>(globals, prompts, guidePage);
-        guideKey = std::make_unique<GuideKey>(*guide);
-        qApp->installEventFilter(guideKey.get());
-        about->openGuide = [this](QWidget *over) { guide->showSection(QString(), over); };
     }
-    ~Program() { qApp->removeEventFilter(guideKey.get()); }
 };
 
 int fail(const QString &why)
@@ -107,11 +68,11 @@ int main(int argc, char *argv[])
     // Devices for the search window: the demonstration gateways on the suites' private test link (which
     // needs root). Without it, a shot that waits for the search's list fails, naming the window.
     DcpTestLink link;
-    if (!link.create(why) || !link.enter(why) || !link.startResponder(DemoWorkspace::devices(), why))
+    if (!link.setUp(why) || !link.startResponder(DemoWorkspace::devices(), why))
         std::fprintf(stderr, "guide_shots: no test link, the search lists no devices: %s\n", qPrintable(why));
 
     Program program(workspace, args[2]);
-    program.main->show();
+    program.windows.main()->show();
     ShotRunner runner(program.prompts);
 
     for (int i = 4; i < args.size(); ++i) {
@@ -119,7 +80,7 @@ int main(int argc, char *argv[])
         if (steps.isEmpty() || !steps.first().endsWith(QLatin1String(".png")))
             return fail(QStringLiteral("a shot begins with the picture's file name: \"%1\"").arg(args[i]));
         const QString file = steps.takeFirst();
-        const QImage image = runner.take(program.main.get(), steps);
+        const QImage image = runner.take(program.windows.main(), steps);
         const QString problem = runner.problem(image);
         if (!problem.isEmpty())
             return fail(QStringLiteral("%1: %2").arg(file, problem));

@@ -18,6 +18,11 @@
 #include <QTabWidget>
 #include <QtTest>
 
+// The columns of the rule tables, plain ints as the suites' data tables want them.
+constexpr int SaEnable = 1, SaDevSen = 2, SaType = 3, SaCh = 4, SaInstance = 5, SaCommand = 6, SaFunction = 9,
+              SaPosition = 10, SaNumBytes = 11, SaMnemonic = 12;
+constexpr int FnFunction = 1, FnCondition = 2, FnValue = 3, FnChannel = 4, FnVal = 5, FnNext = 6, FnMnemonic = 7;
+
 struct DaliWindowDriver {
     QTemporaryDir dir;
     Globals g;
@@ -59,6 +64,15 @@ struct DaliWindowDriver {
         QTabBar *bar = tabs->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         QCOMPARE(tabs->currentIndex(), index);
+    }
+
+    // Shows the window on a page and gives that page's table.
+    static GridView *showPage(TFDALI_Access &w, int index)
+    {
+        w.show();
+        page(&w, index);
+        static const char *const tables[] = {"ACG_DALI_Device", "ASG", "ACG"};
+        return find<GridView>(&w, tables[index]);
     }
 
     static QModelIndex at(GridView *view, int row, int column) { return view->model()->index(row - 1, column); }

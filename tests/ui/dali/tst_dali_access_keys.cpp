@@ -8,10 +8,6 @@
 #include <QWheelEvent>
 
 namespace {
-constexpr int SaDevSen = 2, SaType = 3, SaCh = 4, SaInstance = 5, SaCommand = 6, SaFunction = 9, SaNumBytes = 11,
-              SaMnemonic = 12;
-constexpr int FnFunction = 1, FnCondition = 2, FnValue = 3, FnChannel = 4, FnVal = 5, FnNext = 6, FnMnemonic = 7;
-
 // Two function rules and one Set Access row of a device whose Command is 77.
 QByteArray rulesFile()
 {
@@ -23,15 +19,14 @@ QByteArray rulesFile()
            R"(NumBytes="" Mnemonic=""/></DALI2_SetAccess_Rules></DALI2_Access>)";
 }
 
-GridView *showPage(DaliWindowDriver &d, TFDALI_Access &w, int page)
+// The page's table in the active window, with the keyboard focus, as a user finds it.
+GridView *showPage(DaliWindowDriver &, TFDALI_Access &w, int page)
 {
     w.show();
     w.activateWindow();
     if (!QTest::qWaitForWindowActive(&w))
         qWarning("the window did not become active");
-    d.page(&w, page);
-    static const char *const tables[] = {"ACG_DALI_Device", "ASG", "ACG"};
-    GridView *view = d.find<GridView>(&w, tables[page]);
+    GridView *view = DaliWindowDriver::showPage(w, page);
     view->setFocus();
     return view;
 }

@@ -9,9 +9,6 @@
 #include <QHeaderView>
 
 namespace {
-enum { SaEnable = 1, SaDevSen = 2, SaType = 3, SaCh = 4, SaFunction = 9, SaPosition = 10, SaNumBytes = 11,
-       SaMnemonic = 12 };
-enum { FnFunction = 1, FnCondition = 2, FnValue = 3, FnChannel = 4, FnVal = 5, FnNext = 6, FnMnemonic = 7 };
 
 QByteArray rulesFile(const QByteArray &functions, const QByteArray &setAccess)
 {

@@ -6,10 +6,6 @@
 #include "core/dali/Dali2Vocabulary.h"
 
 namespace {
-// Plain ints, as the data table's columns want them.
-constexpr int SaDevSen = 2, SaType = 3, SaCh = 4, SaInstance = 5, SaFunction = 9, SaNumBytes = 11;
-constexpr int FnFunction = 1, FnCondition = 2, FnValue = 3, FnChannel = 4, FnVal = 5, FnNext = 6, FnMnemonic = 7;
-
 // Twelve function rules whose mnemonics are tog1 to tog12, and one Set Access row of a device.
 QByteArray rulesFile()
 {
@@ -21,15 +17,6 @@ QByteArray rulesFile()
            + R"(</DALI2_Functions_Rules><DALI2_SetAccess_Rules><row Enable="Y" DeviceSensor="Device" Type="Dimmer" )"
              R"(ChannelNumber="1" Instance="0" Command="0" TimeSend="0" TimeOut="0" Function="" Position="0" )"
              R"(NumBytes="" Mnemonic=""/></DALI2_SetAccess_Rules></DALI2_Access>)";
-}
-
-// Shows the window on a page and gives that page's table.
-GridView *showPage(DaliWindowDriver &d, TFDALI_Access &w, int page)
-{
-    w.show();
-    d.page(&w, page);
-    static const char *const tables[] = {"ACG_DALI_Device", "ASG", "ACG"};
-    return d.find<GridView>(&w, tables[page]);
 }
 
 using Cells = QList<std::pair<int, QString>>;
@@ -99,7 +86,7 @@ void TestDaliAccessTyping::typedKeysFillTheCells()
     DaliWindowDriver d;
     QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, rulesFile()));
     TFDALI_Access w(d.g, d.prompts);
-    auto *view = showPage(d, w, page);
+    auto *view = DaliWindowDriver::showPage(w, page);
     d.goTo(view, row, column);
     d.keys(keys);
     GridModel *model = page == TFDALI_Access::SetAccessPage ? w.setAccessModel() : w.functionsModel();
@@ -139,7 +126,7 @@ void TestDaliAccessTyping::enterMovesOnWhenTheOptionSaysSo()
     DaliWindowDriver d;
     d.g.enterJumpsToNextField = true;
     TFDALI_Access w(d.g, d.prompts);
-    auto *asg = showPage(d, w, TFDALI_Access::SetAccessPage);
+    auto *asg = DaliWindowDriver::showPage(w, TFDALI_Access::SetAccessPage);
     d.goTo(asg, 1, SaDevSen);
     d.keys("sen\r");
     QCOMPARE(w.setAccessModel()->text(1, SaDevSen), QStringLiteral("Sensor"));
@@ -156,7 +143,7 @@ void TestDaliAccessTyping::aClickElsewhereCommits()
     DaliWindowDriver d;
     QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, rulesFile()));
     TFDALI_Access w(d.g, d.prompts);
-    auto *asg = showPage(d, w, TFDALI_Access::SetAccessPage);
+    auto *asg = DaliWindowDriver::showPage(w, TFDALI_Access::SetAccessPage);
     d.goTo(asg, 1, SaType);
     d.keys("conv");
     QVERIFY(d.openedEditor(asg));
@@ -171,7 +158,7 @@ void TestDaliAccessTyping::aListShowsAtMostSixteenRows()
 {
     DaliWindowDriver d;
     TFDALI_Access w(d.g, d.prompts);
-    auto *acg = showPage(d, w, TFDALI_Access::FunctionsPage);
+    auto *acg = DaliWindowDriver::showPage(w, TFDALI_Access::FunctionsPage);
     d.goTo(acg, 1, FnChannel);
     d.keys("\r\x1f"); // open the cell, then Alt+Down
     auto *combo = qobject_cast<QComboBox *>(d.openedEditor(acg));
@@ -202,7 +189,7 @@ void TestDaliAccessTyping::aListIsAsWideAsItsEntries()
     DaliWindowDriver d;
     QVERIFY(TestSupport::writeFile(d.g.dali2AccessPath, rulesFile()));
     TFDALI_Access w(d.g, d.prompts);
-    auto *view = showPage(d, w, TFDALI_Access::SetAccessPage);
+    auto *view = DaliWindowDriver::showPage(w, TFDALI_Access::SetAccessPage);
     d.goTo(view, 1, column);
     d.keys("\r\x1f");
     auto *combo = qobject_cast<QComboBox *>(d.openedEditor(view));
@@ -226,7 +213,7 @@ void TestDaliAccessTyping::typingIntoADroppedList()
     // A click drops the list; the letters typed then still go into the cell's search, and Tab takes it.
     DaliWindowDriver d;
     TFDALI_Access w(d.g, d.prompts);
-    auto *acg = showPage(d, w, TFDALI_Access::FunctionsPage);
+    auto *acg = DaliWindowDriver::showPage(w, TFDALI_Access::FunctionsPage);
     d.goTo(acg, 1, FnChannel);
     const QPoint cell = acg->visualRect(d.at(acg, 1, FnChannel)).center();
     QTest::mouseClick(acg->viewport(), Qt::LeftButton, {}, cell);
@@ -243,7 +230,7 @@ void TestDaliAccessTyping::keysTakeAnEntryOfTheDroppedList()
     // Return and Tab in a dropped-down list take the highlighted entry, as a pick: an event's condition follows.
     DaliWindowDriver d;
     TFDALI_Access w(d.g, d.prompts);
-    auto *acg = showPage(d, w, TFDALI_Access::FunctionsPage);
+    auto *acg = DaliWindowDriver::showPage(w, TFDALI_Access::FunctionsPage);
     const auto highlightAfterDown = [&](int presses) {
         d.keys("\r\x1f");
         auto *combo = qobject_cast<QComboBox *>(d.openedEditor(acg));

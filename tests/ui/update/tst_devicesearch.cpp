@@ -97,7 +97,7 @@ private slots:
     {
         m_net = std::make_unique<DcpTestLink>();
         QString why;
-        if (!m_net->create(why) || !m_net->enter(why)) {
+        if (!m_net->setUp(why)) {
             m_net.reset();
             m_noNet = QStringLiteral("no test network namespaces here, the device search on real frames not tested: ") + why;
             return;

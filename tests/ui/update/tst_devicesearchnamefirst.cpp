@@ -42,7 +42,7 @@ private slots:
     {
         m_net = std::make_unique<DcpTestLink>();
         QString why;
-        if (!m_net->create(why) || !m_net->enter(why))
+        if (!m_net->setUp(why))
             QSKIP(qPrintable(QStringLiteral("no test network namespaces here, name-then-address not tested: ") + why));
     }
 
