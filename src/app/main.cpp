@@ -19,6 +19,6 @@ int main(int argc, char *argv[])
     const Workspace::Layout layout = Workspace::chooseLayout(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     ProgramWindows windows(globals, prompts, layout, GuideLocation::page(QCoreApplication::applicationDirPath()));
-    windows.main()->show();
+    windows.mainWindow()->show();
     return app.exec();
 }

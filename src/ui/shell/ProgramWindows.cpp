@@ -18,18 +18,18 @@ ProgramWindows::ProgramWindows(Globals &globals, Prompts &prompts, const Workspa
                                const QString &guidePage)
     : m_main(std::make_unique<TFTessoraFirmWare>(globals, prompts, layout))
 {
-    TFTessoraFirmWare *main = m_main.get();
+    TFTessoraFirmWare *owner = m_main.get();
     TFTessoraFirmWare::Windows windows;
-    windows.newProject = new TFNew_Project(globals, prompts, main);
-    windows.openConf = new TFOpenConf(globals, main, &prompts);
-    windows.about = new TFAbout(globals, main);
-    windows.softOptions = new TFSoftOptions(globals, prompts, main);
-    windows.parGen = new TFParGen(globals, prompts, main);
-    windows.daliAccess = new TFDALI_Access(globals, prompts, main);
-    windows.boot = new TFBoot(globals, prompts, main);
-    windows.profinetFileName = new TFProfinetFileName(globals, prompts, main);
+    windows.newProject = new TFNew_Project(globals, prompts, owner);
+    windows.openConf = new TFOpenConf(globals, owner, &prompts);
+    windows.about = new TFAbout(globals, owner);
+    windows.softOptions = new TFSoftOptions(globals, prompts, owner);
+    windows.parGen = new TFParGen(globals, prompts, owner);
+    windows.daliAccess = new TFDALI_Access(globals, prompts, owner);
+    windows.boot = new TFBoot(globals, prompts, owner);
+    windows.profinetFileName = new TFProfinetFileName(globals, prompts, owner);
     windows.boot->setReadBack(true);
-    main->setWindows(windows);
+    owner->setWindows(windows);
 
     m_guide = std::make_unique<TFGuide>(globals, prompts, guidePage);
     m_guideKey = std::make_unique<GuideKey>(*m_guide);

@@ -30,7 +30,7 @@ public:
     ProgramWindows(const ProgramWindows &) = delete;
     ProgramWindows &operator=(const ProgramWindows &) = delete;
 
-    TFTessoraFirmWare *main() const { return m_main.get(); }
+    TFTessoraFirmWare *mainWindow() const { return m_main.get(); }
 
 private:
     std::unique_ptr<TFTessoraFirmWare> m_main;

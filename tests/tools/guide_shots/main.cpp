@@ -72,7 +72,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "guide_shots: no test link, the search lists no devices: %s\n", qPrintable(why));
 
     Program program(workspace, args[2]);
-    program.windows.main()->show();
+    program.windows.mainWindow()->show();
     ShotRunner runner(program.prompts);
 
     for (int i = 4; i < args.size(); ++i) {
@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
         if (steps.isEmpty() || !steps.first().endsWith(QLatin1String(".png")))
             return fail(QStringLiteral("a shot begins with the picture's file name: \"%1\"").arg(args[i]));
         const QString file = steps.takeFirst();
-        const QImage image = runner.take(program.windows.main(), steps);
+        const QImage image = runner.take(program.windows.mainWindow(), steps);
         const QString problem = runner.problem(image);
         if (!problem.isEmpty())
             return fail(QStringLiteral("%1: %2").arg(file, problem));
